@@ -1,0 +1,37 @@
+# Refuses build-time settings that the program could not use, naming the setting.
+
+function(quadrivia_fail setting why)
+  message(FATAL_ERROR "${setting} = \"${${setting}}\": ${why}")
+endfunction()
+
+# The suite's address: https with nothing after the host; plain http only on loopback,
+# for development and tests.
+set(_host_port "(:[0-9]+)?")
+if(QUADRIVIA_SUITE_URL MATCHES "^https://([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\\.)*[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?${_host_port}$")
+elseif(QUADRIVIA_SUITE_URL MATCHES "^http://(127\\.0\\.0\\.1|localhost|\\[::1\\])${_host_port}$")
+else()
+  quadrivia_fail(QUADRIVIA_SUITE_URL
+    "must be an https address with nothing after the host (no path, no trailing \"/\"); http is accepted only for 127.0.0.1, localhost or [::1]")
+endif()
+if(QUADRIVIA_SUITE_URL MATCHES ":([0-9]+)$")
+  if(CMAKE_MATCH_1 GREATER 65535)
+    quadrivia_fail(QUADRIVIA_SUITE_URL "port out of range")
+  endif()
+endif()
+
+if(NOT DOWNLOAD_PAGE_URL MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?/desktop/$")
+  quadrivia_fail(DOWNLOAD_PAGE_URL "must be an https address whose path is \"/desktop/\"")
+endif()
+
+string(LENGTH "${BUNDLE_IDENTIFIER}" _id_length)
+if(NOT _id_length EQUAL 25 OR NOT BUNDLE_IDENTIFIER MATCHES "^[a-z0-9]+(\\.[a-z0-9-]+)+$")
+  quadrivia_fail(BUNDLE_IDENTIFIER "must be a reverse-domain identifier of 25 characters")
+endif()
+
+if(NOT BUILD_ENVIRONMENT MATCHES "^[A-Za-z0-9._-]+$")
+  quadrivia_fail(BUILD_ENVIRONMENT "must be a short label such as \"app\"")
+endif()
+
+if(NOT IS_ABSOLUTE "${SYSTEM_OPENER}")
+  quadrivia_fail(SYSTEM_OPENER "must be an absolute path")
+endif()

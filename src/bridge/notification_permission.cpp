@@ -1,0 +1,94 @@
+#include "bridge/notification_permission.h"
+
+#include "bridge/code_points.h"
+#include "platform/os.h"
+#include <cstdio>
+
+namespace quadrivia {
+
+namespace {
+
+constexpr std::string_view CONSENT_CONTENT = "si\n";
+
+void remember_consent(const App& app) {
+  const std::optional<std::filesystem::path> path = permission_file_path(app);
+  if (!path) return;
+  // A failure here shows up in the write that follows, which is logged.
+  if (path->has_parent_path()) (void)create_dir_all(path->parent_path());
+  // write_file replaces the file atomically, so a failed write leaves the old one whole.
+  Status written = [&]() -> Status { FILE* f = fopen(path->c_str(), "w"); if (!f) return Error{"open"}; size_t n = fwrite(CONSENT_CONTENT.data(), 1, 3, f); int c = fclose(f); if (n != 3 || c != 0) return Error{"File too large"}; return {}; }();
+  if (!written) {
+    eprint_line("[guscio] non riesco a ricordare il permesso delle notifiche: " + written.error().text);
+  }
+}
+
+void announce_permission(const App& app, NotificationPermission p) {
+  const std::string script = permission_script(p);
+  // A window that is closing cannot take the script, and has no page left to tell.
+  for (const auto& [label, window] : app->all_windows()) (void)window->eval_script(script);
+}
+
+}  // namespace
+
+std::string_view permission_word(NotificationPermission p) {
+  switch (p) {
+    case NotificationPermission::Granted:
+      return "granted";
+    case NotificationPermission::Denied:
+      return "denied";
+    case NotificationPermission::Default:
+    case NotificationPermission::NotLoaded:
+      break;
+  }
+  return "default";
+}
+
+std::string permission_script(NotificationPermission p) {
+  return "window.__quadriviaGuscioPermesso&&window.__quadriviaGuscioPermesso('" +
+         std::string(permission_word(p)) + "')";
+}
+
+NotificationPermission PermissionState::get_or_load(
+    const std::function<NotificationPermission()>& load) {
+  std::lock_guard lock(mutex_);
+  if (value_ == NotificationPermission::NotLoaded) value_ = load();
+  return value_;
+}
+
+void PermissionState::store(NotificationPermission p) {
+  std::lock_guard lock(mutex_);
+  value_ = p;
+}
+
+PermissionState& permission_state() {
+  static PermissionState state;
+  return state;
+}
+
+std::optional<std::filesystem::path> permission_file_path(const App& app) {
+  Result<std::filesystem::path> folder = app->app_data_dir();
+  if (!folder) return std::nullopt;
+  return *folder / PERMISSION_FILE_NAME;
+}
+
+NotificationPermission load_permission(const App& app) {
+  const std::optional<std::filesystem::path> path = permission_file_path(app);
+  if (!path) return NotificationPermission::Default;
+  Result<std::string> text = read_text_file(*path);
+  if (!text) return NotificationPermission::Default;
+  const std::u32string decoded = decode_utf8(*text);
+  return trim_white_space(decoded) == U"si" ? NotificationPermission::Granted
+                                            : NotificationPermission::Default;
+}
+
+NotificationPermission current_permission(const App& app) {
+  return permission_state().get_or_load([&] { return load_permission(app); });
+}
+
+void set_permission(const App& app, NotificationPermission p) {
+  permission_state().store(p);
+  if (p == NotificationPermission::Granted) remember_consent(app);
+  announce_permission(app, p);
+}
+
+}  // namespace quadrivia

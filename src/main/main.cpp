@@ -1,0 +1,3 @@
+#include "startup/shell_main.h"
+
+int main() { quadrivia::shell_main(); }

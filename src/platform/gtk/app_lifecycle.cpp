@@ -1,0 +1,93 @@
+// Building and running the application: GTK and the web context on the main thread,
+// the menu from the menu hook, then the loop until the last window has gone.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/gtk/downloads.h"
+#include "platform/gtk/gtk_app.h"
+#include "platform/gtk/icon_pixbuf.h"
+#include "platform/gtk/local_scheme.h"
+#include "platform/gtk/main_loop.h"
+#include "platform/os.h"
+
+namespace quadrivia {
+
+namespace {
+
+std::atomic<bool> app_built{false};
+
+struct FirstTurn {
+  std::shared_ptr<GtkApp> app;
+};
+
+// The loop's first turn: the setup hook, then the ready event.
+gboolean on_first_turn(gpointer data) {
+  const auto& app = static_cast<FirstTurn*>(data)->app;
+  if (app->hooks().setup) {
+    Status setup = app->hooks().setup(app);
+    if (!setup) {
+      fatal_stop("Failed to setup app: error encountered during setup hook: " + setup.error().text);
+    }
+  }
+  app->deliver_run_event(RunEvent::Ready);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+Result<App> build_app(AppConfig config, AppHooks hooks) {
+  if (!is_process_main_thread()) return Error{"the application must be built on the main thread"};
+  if (!config.pages) return Error{"the application has no page table"};
+  if (app_built.exchange(true)) return Error{"the application has already been built"};
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
+  set_gtk_thread();
+
+  auto context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+  register_local_scheme(context.get(), config.pages, config.page_policy);
+  if (config.default_window_icon) {
+    GObjectPtr<GdkPixbuf> icon = pixbuf_from_icon(*config.default_window_icon);
+    if (icon) gtk_window_set_default_icon(icon.get());
+  }
+
+  auto app = std::make_shared<GtkApp>(std::move(config), std::move(hooks), std::move(context));
+  watch_downloads(app->web_context(), app);
+  if (app->hooks().menu) {
+    Result<MenuBar> bar = app->hooks().menu(app);
+    if (!bar) return bar.error();
+    app->set_menu_bar(std::move(bar.value()));
+  }
+  return App(app);
+}
+
+void run_app(App app, std::function<void(const App& app, RunEvent event)> on_run_event) {
+  auto gtk_app = std::dynamic_pointer_cast<GtkApp>(app);
+  if (!gtk_app) fatal_stop("run_app: the application was not made by build_app");
+  if (!on_gtk_thread()) fatal_stop("run_app: the event loop runs on the main thread only");
+  gtk_app->set_run_handler(std::move(on_run_event));
+
+  g_idle_add_full(G_PRIORITY_HIGH, on_first_turn, new FirstTurn{gtk_app},
+                  [](gpointer data) { delete static_cast<FirstTurn*>(data); });
+  gtk_main();
+
+  mark_loop_ended();
+  gtk_app->deliver_run_event(RunEvent::Exit);
+  exit_process(0);
+}
+
+void GtkApp::terminate() {
+  mark_loop_ended();
+  deliver_run_event(RunEvent::Exit);
+  exit_process(0);
+}
+
+void exit_process(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace quadrivia

@@ -1,0 +1,65 @@
+// The GTK main thread and the way other threads reach it. GTK and WebKit may be used
+// only on the thread that initialised them; every other thread sends its work there.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/result.h"
+
+namespace quadrivia {
+
+// True on the process's initial thread, the only one GTK may be initialised on.
+bool is_process_main_thread();
+
+// Records the calling thread as the GTK thread; build_app calls it once.
+void set_gtk_thread();
+bool on_gtk_thread();
+
+// After the loop has ended nothing posted would run any more; posting then fails.
+void mark_loop_ended();
+bool loop_ended();
+
+// Runs the task on the GTK thread: at once when called there, otherwise queued on the
+// default main context. Fails only when the loop has ended.
+Status run_on_gtk_thread(std::function<void()> task);
+
+// Runs the query on the GTK thread and gives its answer. From another thread the caller
+// waits; on the GTK thread it runs at once, so a handler never waits for itself.
+template <class T>
+Result<T> query_on_gtk_thread(std::function<Result<T>()> query) {
+  if (on_gtk_thread()) return query();
+
+  struct Slot {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<Result<T>> answer;
+    void give(Result<T> value) {
+      std::lock_guard lock(mutex);
+      if (!answer) answer.emplace(std::move(value));
+      answered.notify_all();
+    }
+  };
+  // Answers with an error if the task is dropped without running, so no caller waits
+  // for an answer that cannot come.
+  struct DropGuard {
+    std::shared_ptr<Slot> slot;
+    ~DropGuard() { slot->give(Error{"the event loop ended before answering"}); }
+  };
+
+  auto slot = std::make_shared<Slot>();
+  auto guard = std::make_shared<DropGuard>(DropGuard{slot});
+  Status posted = run_on_gtk_thread([guard, query = std::move(query)] { guard->slot->give(query()); });
+  if (!posted) return posted.error();
+  guard.reset();
+
+  std::unique_lock lock(slot->mutex);
+  slot->answered.wait(lock, [&] { return slot->answer.has_value(); });
+  return std::move(*slot->answer);
+}
+
+}  // namespace quadrivia

@@ -1,0 +1,312 @@
+#include "platform/os.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace quadrivia {
+
+namespace {
+
+Error system_error(int code) { return Error{std::system_category().message(code)}; }
+
+// Closes the descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { close_now(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+  // Closing can report a late write error, so callers that write check it.
+  int close_now() {
+    if (fd_ < 0) return 0;
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+Status write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return system_error(errno);
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return ok_status();
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      length = 3;
+      if (b0 == 0xE0) low = 0xA0;
+      if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      length = 4;
+      if (b0 == 0xF0) low = 0x90;
+      if (b0 == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      const unsigned char lo = k == 1 ? low : 0x80;
+      const unsigned char hi = k == 1 ? high : 0xBF;
+      if (b < lo || b > hi) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Linux keeps at most 15 bytes of a thread's name; cut at a character boundary.
+std::string kernel_thread_name(std::string_view name) {
+  constexpr std::size_t kMax = 15;
+  if (name.size() <= kMax) return std::string(name);
+  std::size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(name.substr(0, cut));
+}
+
+struct ThreadStart {
+  std::string name;
+  std::function<void()> body;
+};
+
+void* thread_trampoline(void* raw) {
+  std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+  if (!start->name.empty()) pthread_setname_np(pthread_self(), start->name.c_str());
+  start->body();
+  return nullptr;
+}
+
+class ThreadAttributes {
+ public:
+  ThreadAttributes() { status_ = pthread_attr_init(&attr_); }
+  ThreadAttributes(const ThreadAttributes&) = delete;
+  ThreadAttributes& operator=(const ThreadAttributes&) = delete;
+  ~ThreadAttributes() {
+    if (status_ == 0) pthread_attr_destroy(&attr_);
+  }
+  int status() const { return status_; }
+  pthread_attr_t* get() { return &attr_; }
+
+ private:
+  pthread_attr_t attr_{};
+  int status_ = 0;
+};
+
+std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)) + "-" +
+                     std::to_string(generator() & 0xFFFFFFFFu);
+  return path.parent_path() / name;
+}
+
+}  // namespace
+
+// ---- clock -----------------------------------------------------------------
+
+Instant monotonic_now() { return std::chrono::steady_clock::now(); }
+
+std::optional<Duration> elapsed_between(Instant earlier, Instant later) {
+  if (later < earlier) return std::nullopt;
+  return std::chrono::duration_cast<Duration>(later - earlier);
+}
+
+void sleep_for(Duration duration) {
+  if (duration <= Duration::zero()) return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  timespec remaining{};
+  remaining.tv_sec = static_cast<time_t>(seconds.count());
+  remaining.tv_nsec = static_cast<long>((duration - seconds).count());
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+// ---- threads ---------------------------------------------------------------
+
+Status spawn_raw_thread(std::string_view name, std::size_t stack_size, std::function<void()> body,
+                        bool detached, unsigned long* handle_out) {
+  ThreadAttributes attributes;
+  if (attributes.status() != 0) return system_error(attributes.status());
+  if (stack_size != 0) {
+    if (int rc = pthread_attr_setstacksize(attributes.get(), stack_size); rc != 0) {
+      return system_error(rc);
+    }
+  }
+  if (detached) {
+    if (int rc = pthread_attr_setdetachstate(attributes.get(), PTHREAD_CREATE_DETACHED); rc != 0) {
+      return system_error(rc);
+    }
+  }
+  auto start =
+      std::make_unique<ThreadStart>(ThreadStart{kernel_thread_name(name), std::move(body)});
+  pthread_t thread{};
+  if (int rc = pthread_create(&thread, attributes.get(), thread_trampoline, start.get()); rc != 0) {
+    return system_error(rc);
+  }
+  start.release();  // the new thread owns it now
+  if (handle_out != nullptr) *handle_out = static_cast<unsigned long>(thread);
+  return ok_status();
+}
+
+void join_raw_thread(unsigned long handle) {
+  pthread_join(static_cast<pthread_t>(handle), nullptr);
+}
+
+void spawn_detached(std::function<void()> body) {
+  unsigned long handle = 0;
+  Status started = spawn_raw_thread({}, 0, std::move(body), true, &handle);
+  if (!started) fatal_stop("failed to spawn thread: " + started.error().text);
+}
+
+// ---- diagnostics -----------------------------------------------------------
+
+void eprint_line(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text);
+  line.push_back('\n');
+  // Nothing useful can be done when standard error itself fails.
+  (void)write_all(STDERR_FILENO, line);
+}
+
+void fatal_stop(std::string_view text) {
+  eprint_line(text);
+  std::abort();
+}
+
+// ---- files and paths -------------------------------------------------------
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return system_error(errno);
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return system_error(errno);
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (!is_valid_utf8(content)) return Error{"stream did not contain valid UTF-8"};
+  return content;
+}
+
+Status write_file(const std::filesystem::path& path, std::string_view content) {
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::filesystem::path temporary;
+  int raw_fd = -1;
+  // Mode 0666 under O_CREAT lets the kernel apply the umask, as for any new file.
+  for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
+    temporary = temporary_sibling(path);
+    raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw_fd < 0 && errno != EEXIST) return system_error(errno);
+  }
+  if (raw_fd < 0) return system_error(EEXIST);
+  FileDescriptor fd(raw_fd);
+
+  auto fail = [&](int code) -> Status {
+    fd.close_now();
+    ::unlink(temporary.c_str());
+    return system_error(code);
+  };
+
+  if (Status written = write_all(fd.get(), content); !written) {
+    fd.close_now();
+    ::unlink(temporary.c_str());
+    return written;
+  }
+  if (::fsync(fd.get()) != 0) return fail(errno);
+  if (fd.close_now() != 0) return fail(errno);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+
+  // The rename is durable only once the folder's entry is on disk.
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return system_error(errno);
+  if (::fsync(dir.get()) != 0) return system_error(errno);
+  return ok_status();
+}
+
+Status create_dir_all(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) return Error{error.message()};
+  return ok_status();
+}
+
+bool path_exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// ---- processes -------------------------------------------------------------
+
+Result<Child> spawn_process(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) return system_error(rc);
+  return Child{pid};
+}
+
+Result<int> wait_child(Child child) {
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(child.pid, &status, 0);
+    if (done == child.pid) return status;
+    if (done < 0 && errno == EINTR) continue;
+    return system_error(errno);
+  }
+}
+
+}  // namespace quadrivia

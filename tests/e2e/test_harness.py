@@ -1,0 +1,165 @@
+"""The harness itself, driven with a toy GTK program instead of the shell: if these
+fail, the other end-to-end tests can't be trusted."""
+
+import os
+import socket
+import subprocess
+import unittest
+
+import harness
+from harness import ShellSession
+
+TOY = str(harness.SUPPORT_DIR / "toy_window.py")
+OPENER = str(harness.SUPPORT_DIR / "opener_recorder.sh")
+
+
+def is_alive(pid):
+    """A zombie counts as gone: PID 1 may reap orphans late."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            return stat.read().rsplit(b")", 1)[1].split()[0] != b"Z"
+    except OSError:
+        return False
+
+
+def processes_with_home(home):
+    """Live processes whose environment names this HOME: what a session must not leave."""
+    marker = f"HOME={home}".encode() + b"\0"
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if marker in environ.read() and is_alive(entry):
+                        found.append(int(entry))
+            except OSError:
+                continue
+    return found
+
+
+def host_port_open(port):
+    try:
+        socket.create_connection(("127.0.0.1", port), 1).close()
+        return True
+    except OSError:
+        return False
+
+
+class SessionTest(unittest.TestCase):
+    def test_services_of_a_session(self):
+        with ShellSession(shell=TOY, launch=False) as s:
+            home = s.home
+            with self.subTest("X server and window manager"):
+                self.assertIn("window id", s.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
+                self.assertIn("1920x1080", s.run(["xdpyinfo"]))
+
+            with self.subTest("notifications reach the recorder with their hints"):
+                s.run(["notify-send", "-a", "Prova", "-h", "string:desktop-entry:prova.desktop",
+                       "Titolo è", "Corpo & testo"])
+                note, = s.wait_for_notifications(1)
+                self.assertEqual((note["app_name"], note["summary"], note["body"]),
+                                 ("Prova", "Titolo è", "Corpo & testo"))
+                self.assertEqual(note["hints"].get("desktop-entry"), "prova.desktop")
+
+            with self.subTest("the demo server logs requests and keeps reports"):
+                page = s._http("GET", "/?x=1")
+                self.assertIn("data-pagina=\"home\"", page)
+                self.assertEqual(s.wait_for_request("/?x=1")["method"], "GET")
+                s._http("POST", "/__report", '{"tipo": "prova", "n": 1}')
+                self.assertEqual(s.wait_for_report("prova", n=1)["n"], 1)
+                s.clear_server_log()
+                s.clear_reports()
+                self.assertEqual((s.server_log(), s.reports()), ([], []))
+
+            with self.subTest("the opener recorder writes one line per call"):
+                s.run([OPENER, "https://example.org/", "mailto:a@b.example"])
+                s.run([OPENER, "tel:+39 06 1"])
+                self.assertEqual([c["argv"] for c in s.opener_calls()],
+                                 [["https://example.org/", "mailto:a@b.example"], ["tel:+39 06 1"]])
+
+            with self.subTest("GLib finds the session's Downloads folder"):
+                found = s.run([harness.SYSTEM_PYTHON, "-c",
+                               "from gi.repository import GLib; print(GLib.get_user_special_dir("
+                               "GLib.UserDirectory.DIRECTORY_DOWNLOAD))"])
+                self.assertEqual(found.strip(), str(s.downloads))
+        self.assertEqual(processes_with_home(home), [])
+
+    def test_driving_a_program(self):
+        with ShellSession(shell=TOY) as s:
+            home = s.home
+            first = s.main_window()
+            self.assertEqual(first.name, "Finestra di prova")
+            s.wait_for_stderr(r"^\[prova\] finestra 1$")
+
+            with self.subTest("geometry is the frame origin and the content size"):
+                s.move_resize(first.xid, 200, 150, 1000, 700)
+                geometry = harness.wait_until(
+                    lambda: (lambda g: g if (g.width, g.height) == (1000, 700) else None)(
+                        s.geometry(first.xid)), 10, "the window takes its new size")
+                self.assertEqual((geometry.x, geometry.y), (200, 150))
+                left, _, top, _ = s.window(first.xid).frame_extents
+                client = s.client_geometry(first.xid)
+                self.assertEqual((client.x - left, client.y - top), (200, 150))
+
+            with self.subTest("keys reach the window's accelerators"):
+                s.key(first.xid, "ctrl+n")
+                first_again, second = s.wait_for_windows(2)
+                self.assertEqual(first_again.xid, first.xid)
+
+            with self.subTest("maximize and minimize show in the window state"):
+                s.maximize(second.xid)
+                harness.wait_until(lambda: s.window(second.xid).maximized, 10, "maximized")
+                s.minimize(second.xid)
+                harness.wait_until(lambda: s.window(second.xid).minimized, 10, "minimized")
+
+            with self.subTest("buttons are pressed by label through AT-SPI"):
+                mark = s.stderr_mark()
+                pressed = s.atspi_click("Premi qui", role="push button")
+                self.assertEqual(pressed["role"], "push button")
+                s.wait_for_stderr(r"^\[prova\] premuto$", after=mark)
+                self.assertIsNone(s.atspi_find("Nessun elemento così"))
+
+            with self.subTest("screenshots"):
+                shot = s.screenshot(s.logs / "schermo.png")
+                self.assertGreater(shot.stat().st_size, 1000)
+
+            s.close(second.xid)
+            s.wait_for_windows(1)
+            s.close(first.xid)
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.stderr_lines()[-1], "[prova] fine")
+        self.assertEqual(processes_with_home(home), [])
+
+    def test_teardown_stops_a_running_program(self):
+        with ShellSession(shell=TOY, server=False) as s:
+            s.main_window()
+            pid, home = s.pid, s.home
+        self.assertFalse(is_alive(pid))
+        self.assertEqual(processes_with_home(home), [])
+
+    @unittest.skipUnless(os.geteuid() == 0, "network namespaces need root")
+    def test_network_namespace(self):
+        def namespaces():
+            return subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
+
+        host_busy = host_port_open(harness.suite_port())
+        with ShellSession(shell=TOY, launch=False, netns=True) as s:
+            name = s.netns
+            self.assertIn(name, namespaces())
+            s._http("GET", "/offline")
+            self.assertEqual(s.wait_for_request("/offline")["method"], "GET")
+            if not host_busy:
+                self.assertFalse(host_port_open(s.port), "the server must listen only inside")
+
+            def has_default_route():
+                return "default" in s.run(["ip", "-n", name, "route", "show", "default"])
+            self.assertTrue(has_default_route())
+            s.set_online(False)
+            self.assertFalse(has_default_route())
+            s.set_online(True)
+            self.assertTrue(has_default_route())
+        self.assertNotIn(name, namespaces())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,116 @@
+// Posts notifications through the real libnotify facility, for run_notifications.py,
+// which owns the bus and the recorder and checks what arrived. Exit status 0 when every
+// call gave the expected result; each unexpected one is reported on standard error.
+//
+//   notification_poster identity T N  identity calls, a burst of N posts from each of
+//                                     T threads at once, then two more posts
+//   notification_poster no-identity   one post with no identity set
+//   notification_poster no-service    one post with no notification service on the bus;
+//                                     prints the error text on standard output
+//   notification_poster restart       one post, then another once a line arrives on
+//                                     standard input (the service restarts in between)
+#include <cstddef>
+#include <cstdlib>
+#include <iostream>
+#include <latch>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/notifications.h"
+
+namespace {
+
+using quadrivia::NotificationDescription;
+using quadrivia::Status;
+
+constexpr const char* APP_NAME = "Quadrivia Suite";
+constexpr const char* IDENTITY = "it.quadrivia.suite.guscio";
+
+int failures = 0;
+
+void expect_ok(const Status& status, std::string_view what) {
+  if (!status) {
+    std::cerr << what << ": unexpected error: " << status.error().text << '\n';
+    ++failures;
+  }
+}
+
+NotificationDescription note(std::string title, std::string body) {
+  return NotificationDescription{std::move(title), std::move(body), APP_NAME};
+}
+
+void run_identity(int threads, int posts_each) {
+  expect_ok(quadrivia::set_notification_identity(IDENTITY), "first identity");
+  const Status second = quadrivia::set_notification_identity("it.quadrivia.altro");
+  if (second || second.error().text.empty()) {
+    std::cerr << "second identity: expected an error with a text\n";
+    ++failures;
+  }
+
+  // The burst holds the process's first posts, so the threads also race through
+  // libnotify's one-time set-up.
+  std::latch start(threads);
+  std::vector<Status> results(static_cast<std::size_t>(threads * posts_each));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < posts_each; ++i) {
+        results[static_cast<std::size_t>(t * posts_each + i)] = quadrivia::post_system_notification(
+            note("Filo " + std::to_string(t), "avviso " + std::to_string(i)));
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (const Status& result : results) expect_ok(result, "burst");
+
+  expect_ok(quadrivia::post_system_notification(
+                note("Novità è già qui", "Perché aspettare? Più caffè, meno attesa: è così.")),
+            "accented text");
+  expect_ok(quadrivia::post_system_notification(note("Download completato", "")), "empty body");
+}
+
+void run_no_identity() {
+  expect_ok(quadrivia::post_system_notification(note("Senza identità", "corpo")), "post");
+}
+
+void run_no_service() {
+  expect_ok(quadrivia::set_notification_identity(IDENTITY), "identity");
+  const Status posted = quadrivia::post_system_notification(note("Nessuno ascolta", "corpo"));
+  if (posted || posted.error().text.empty()) {
+    std::cerr << "post: expected an error with a text\n";
+    ++failures;
+    return;
+  }
+  std::cout << posted.error().text << '\n';
+}
+
+void run_restart() {
+  expect_ok(quadrivia::set_notification_identity(IDENTITY), "identity");
+  expect_ok(quadrivia::post_system_notification(note("Prima", "prima del riavvio")), "first post");
+  std::string line;
+  std::getline(std::cin, line);
+  expect_ok(quadrivia::post_system_notification(note("Dopo", "dopo il riavvio")), "second post");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view scenario = argc >= 2 ? argv[1] : "";
+  if (scenario == "identity" && argc == 4) {
+    run_identity(std::atoi(argv[2]), std::atoi(argv[3]));
+  } else if (scenario == "no-identity" && argc == 2) {
+    run_no_identity();
+  } else if (scenario == "no-service" && argc == 2) {
+    run_no_service();
+  } else if (scenario == "restart" && argc == 2) {
+    run_restart();
+  } else {
+    std::cerr << "usage: notification_poster identity THREADS POSTS | no-identity | no-service | "
+                 "restart\n";
+    return 2;
+  }
+  return failures == 0 ? 0 : 1;
+}

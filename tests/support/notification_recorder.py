@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""A notification service for tests: owns org.freedesktop.Notifications on the session
+bus of DBUS_SESSION_BUS_ADDRESS and writes every Notify call as one JSON line to the log
+file given as the only argument. It shows nothing and never closes a notification.
+
+Runs under Debian's /usr/bin/python3 (python3-gi).
+"""
+
+import json
+import signal
+import sys
+import time
+
+from gi.repository import Gio, GLib
+
+BUS_NAME = "org.freedesktop.Notifications"
+OBJECT_PATH = "/org/freedesktop/Notifications"
+
+INTERFACE_XML = """
+<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="GetCapabilities">
+      <arg direction="out" name="capabilities" type="as"/>
+    </method>
+    <method name="Notify">
+      <arg direction="in" name="app_name" type="s"/>
+      <arg direction="in" name="replaces_id" type="u"/>
+      <arg direction="in" name="app_icon" type="s"/>
+      <arg direction="in" name="summary" type="s"/>
+      <arg direction="in" name="body" type="s"/>
+      <arg direction="in" name="actions" type="as"/>
+      <arg direction="in" name="hints" type="a{sv}"/>
+      <arg direction="in" name="expire_timeout" type="i"/>
+      <arg direction="out" name="id" type="u"/>
+    </method>
+    <method name="CloseNotification">
+      <arg direction="in" name="id" type="u"/>
+    </method>
+    <method name="GetServerInformation">
+      <arg direction="out" name="name" type="s"/>
+      <arg direction="out" name="vendor" type="s"/>
+      <arg direction="out" name="version" type="s"/>
+      <arg direction="out" name="protocol_version" type="s"/>
+    </method>
+  </interface>
+</node>
+"""
+
+
+def plain(value):
+    """Unpacked hint values as JSON can hold them (byte arrays become lists of ints)."""
+    if isinstance(value, (bytes, bytearray)):
+        return list(value)
+    if isinstance(value, (list, tuple)):
+        return [plain(item) for item in value]
+    if isinstance(value, dict):
+        return {str(key): plain(item) for key, item in value.items()}
+    return value
+
+
+class Recorder:
+    def __init__(self, log):
+        self.log = log
+        self.last_id = 0
+
+    def notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints,
+               expire_timeout):
+        if replaces_id:
+            notification_id = replaces_id
+        else:
+            self.last_id += 1
+            notification_id = self.last_id
+        record = {
+            "id": notification_id,
+            "app_name": app_name,
+            "replaces_id": replaces_id,
+            "app_icon": app_icon,
+            "summary": summary,
+            "body": body,
+            "actions": list(actions),
+            "hints": {key: plain(value) for key, value in hints.items()},
+            "expire_timeout": expire_timeout,
+            "time": time.time(),
+        }
+        self.log.write(json.dumps(record, ensure_ascii=False) + "\n")
+        self.log.flush()
+        return notification_id
+
+    def on_method_call(self, connection, sender, path, interface, method, parameters,
+                       invocation):
+        if method == "GetCapabilities":
+            invocation.return_value(GLib.Variant("(as)", (["body"],)))
+        elif method == "Notify":
+            # unpack() turns the a{sv} hints into plain Python values.
+            notification_id = self.notify(*parameters.unpack())
+            invocation.return_value(GLib.Variant("(u)", (notification_id,)))
+        elif method == "CloseNotification":
+            invocation.return_value(None)
+        elif method == "GetServerInformation":
+            invocation.return_value(
+                GLib.Variant("(ssss)", ("notification-recorder", "quadrivia-tests", "1.0", "1.2")))
+        else:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: notification_recorder.py LOG_FILE\n")
+        return 2
+
+    with open(sys.argv[1], "a", encoding="utf-8") as log:
+        recorder = Recorder(log)
+        loop = GLib.MainLoop()
+        status = {"code": 0}
+
+        connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        node = Gio.DBusNodeInfo.new_for_xml(INTERFACE_XML)
+        connection.register_object(OBJECT_PATH, node.interfaces[0], recorder.on_method_call,
+                                   None, None)
+
+        def on_name_lost(_connection, _name):
+            sys.stderr.write("notification_recorder: could not own %s\n" % BUS_NAME)
+            status["code"] = 1
+            loop.quit()
+
+        Gio.bus_own_name_on_connection(connection, BUS_NAME,
+                                       Gio.BusNameOwnerFlags.DO_NOT_QUEUE, None, on_name_lost)
+
+        for signum in (signal.SIGTERM, signal.SIGINT):
+            GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signum, lambda: loop.quit() or False)
+        loop.run()
+        return status["code"]
+
+
+if __name__ == "__main__":
+    sys.exit(main())

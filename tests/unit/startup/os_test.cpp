@@ -1,0 +1,339 @@
+#include "platform/os.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "unit/startup/temp_dir.h"
+
+namespace quadrivia {
+namespace {
+
+using namespace std::chrono_literals;
+using test::slurp;
+using test::spit;
+using test::TempDir;
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// ---- write_file ------------------------------------------------------------
+
+TEST(WriteFile, ReplacesContentAndLeavesOnlyTheTarget) {
+  TempDir dir;
+  const auto target = dir / "finestra.txt";
+  spit(target, "a much longer previous content that must not survive\n");
+
+  ASSERT_TRUE(write_file(target, "1 2 3 4 0\n"));
+  EXPECT_EQ(slurp(target), "1 2 3 4 0\n");
+  ASSERT_TRUE(write_file(target, ""));
+  EXPECT_EQ(slurp(target), "");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"finestra.txt"});
+}
+
+TEST(WriteFile, NewFileGetsTheUsualModeUnderTheUmask) {
+  TempDir dir;
+  const mode_t previous = umask(027);
+  Status written = write_file(dir / "notifiche.txt", "si\n");
+  umask(previous);
+  ASSERT_TRUE(written);
+
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "notifiche.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A reader running beside the writer only ever sees a whole old or a whole new file.
+TEST(WriteFile, ConcurrentReaderNeverSeesAPartialFile) {
+  TempDir dir;
+  const auto target = dir / "data.txt";
+  const std::string first(512 * 1024, 'a');
+  const std::string second(512 * 1024, 'b');
+  ASSERT_TRUE(write_file(target, first));
+
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      const std::string seen = slurp(target);
+      if (seen != first && seen != second) torn.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(write_file(target, i % 2 == 0 ? second : first));
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"data.txt"});
+}
+
+TEST(WriteFile, FailuresAreReportedAndLeaveNoTemporaryFile) {
+  TempDir dir;
+  // Missing folder: nothing can be created.
+  Status missing = write_file(dir / "nope" / "finestra.txt", "x");
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(missing.error().text.empty());
+
+  // The target is a directory: the temporary file is written, the rename fails.
+  std::filesystem::create_directory(dir / "occupied");
+  Status occupied = write_file(dir / "occupied", "x");
+  EXPECT_FALSE(occupied);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "occupied"));
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"occupied"});
+}
+
+// ---- read_text_file, create_dir_all, path_exists ---------------------------
+
+TEST(ReadTextFile, GivesWholeValidUtf8Text) {
+  TempDir dir;
+  const std::string text = "è «già» 🎉\nriga due\n";
+  spit(dir / "ok.txt", text);
+  Result<std::string> read = read_text_file(dir / "ok.txt");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, text);
+}
+
+TEST(ReadTextFile, RefusesMissingUnreadableAndInvalidText) {
+  TempDir dir;
+  EXPECT_FALSE(read_text_file(dir / "missing.txt"));
+  EXPECT_FALSE(read_text_file(dir.path()));  // a directory
+
+  const std::pair<const char*, std::string> invalid[] = {
+      {"lone continuation byte", "si\x80"},
+      {"overlong slash", "\xC0\xAF"},
+      {"overlong three bytes", "\xE0\x80\xAF"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"truncated sequence", "si\xE2\x82"},
+      {"invalid lead byte", "\xFF"},
+  };
+  for (const auto& [what, bytes] : invalid) {
+    spit(dir / "bad.txt", bytes);
+    EXPECT_FALSE(read_text_file(dir / "bad.txt")) << what;
+  }
+}
+
+TEST(CreateDirAll, MakesMissingParentsAndAcceptsExisting) {
+  TempDir dir;
+  const auto deep = dir / "a" / "b" / "c";
+  EXPECT_FALSE(path_exists(deep));
+  ASSERT_TRUE(create_dir_all(deep));
+  EXPECT_TRUE(path_exists(deep));
+  EXPECT_TRUE(create_dir_all(deep));
+
+  spit(dir / "file", "x");
+  EXPECT_FALSE(create_dir_all(dir / "file" / "below"));
+}
+
+TEST(PathExists, FollowsLinks) {
+  TempDir dir;
+  spit(dir / "real", "x");
+  std::filesystem::create_symlink(dir / "real", dir / "good-link");
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling-link");
+  EXPECT_TRUE(path_exists(dir / "good-link"));
+  EXPECT_FALSE(path_exists(dir / "dangling-link"));
+}
+
+// ---- processes ---------------------------------------------------------------
+
+class SpawnProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recorder_ = dir_ / "recorder.sh";
+    // Records how many arguments arrived, the first one, and one inherited variable.
+    spit(recorder_,
+         "#!/bin/sh\n"
+         "printf '%s' \"$#\" > '" +
+             (dir_ / "count").string() +
+             "'\n"
+             "printf '%s' \"$1\" > '" +
+             (dir_ / "arg").string() +
+             "'\n"
+             "printf '%s' \"$QUADRIVIA_TEST_MARK\" > '" +
+             (dir_ / "env").string() +
+             "'\n"
+             "exit 3\n");
+    std::filesystem::permissions(recorder_, std::filesystem::perms::owner_all);
+  }
+
+  TempDir dir_;
+  std::filesystem::path recorder_;
+};
+
+TEST_F(SpawnProcess, PassesOneArgumentUnchangedWhateverItHolds) {
+  const std::string long_query = "https://example.org/?" + std::string(100 * 1024, 'q');
+  const std::pair<const char*, std::string> cases[] = {
+      {"semicolons", "https://a.example/x;rm -rf ~;echo"},
+      {"quotes", "it's \"quoted\" 'twice'"},
+      {"spaces", "  leading and trailing  "},
+      {"command substitution", "$(touch " + (dir_ / "pwned").string() + ")`id`"},
+      {"glob and pipes", "* | cat > /dev/null &"},
+      {"line feed", "first\nsecond"},
+      {"empty", ""},
+      {"100 kB query", long_query},
+  };
+  setenv("QUADRIVIA_TEST_MARK", "ereditato", 1);
+  for (const auto& [what, argument] : cases) {
+    Result<Child> child = spawn_process(recorder_.string(), {argument});
+    ASSERT_TRUE(child) << what << ": " << child.error().text;
+    Result<int> status = wait_child(*child);
+    ASSERT_TRUE(status) << what;
+    ASSERT_TRUE(WIFEXITED(*status)) << what;
+    EXPECT_EQ(WEXITSTATUS(*status), 3) << what;
+    EXPECT_EQ(slurp(dir_ / "count"), "1") << what;
+    EXPECT_EQ(slurp(dir_ / "arg"), argument) << what;
+    EXPECT_EQ(slurp(dir_ / "env"), "ereditato") << what;
+  }
+  unsetenv("QUADRIVIA_TEST_MARK");
+  EXPECT_FALSE(path_exists(dir_ / "pwned"));
+}
+
+TEST_F(SpawnProcess, ProgramIsNeverSearchedFor) {
+  EXPECT_FALSE(spawn_process((dir_ / "missing").string(), {"x"}));
+  // A bare name is not looked up on PATH.
+  Result<Child> bare = spawn_process("true", {});
+  if (bare) {
+    ADD_FAILURE() << "a bare program name was searched for";
+    (void)wait_child(*bare);
+  }
+}
+
+// ---- threads -----------------------------------------------------------------
+
+struct ThreadFacts {
+  std::size_t stack_size = 0;
+  std::string name;
+};
+
+ThreadFacts current_thread_facts() {
+  ThreadFacts facts;
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstacksize(&attributes, &facts.stack_size);
+    pthread_attr_destroy(&attributes);
+  }
+  char name[64] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  facts.name = name;
+  return facts;
+}
+
+TEST(SpawnThread, GetsTheRequestedStackAndATruncatedName) {
+  constexpr std::size_t MiB = 1024 * 1024;
+  // 1 MiB lies below the usual default, so it shows that the request is applied at all.
+  for (std::size_t requested : {1 * MiB, 8 * MiB}) {
+    auto thread = spawn_thread<ThreadFacts>("costruisco-il-contesto-del-guscio", requested,
+                                            [] { return current_thread_facts(); });
+    ASSERT_TRUE(thread) << thread.error().text;
+    ThreadFacts facts = thread->join();
+    EXPECT_GE(facts.stack_size, requested);
+    EXPECT_LT(facts.stack_size, requested + MiB);
+    EXPECT_EQ(facts.name, "costruisco-il-c");
+  }
+}
+
+TEST(SpawnThread, RefusalGivesTheSystemsDescription) {
+  // A stack smaller than the system's minimum is refused before any thread starts.
+  auto thread = spawn_thread<int>("piccolo", 1, [] { return 1; });
+  ASSERT_FALSE(thread);
+  EXPECT_EQ(thread.error().text, "Invalid argument");
+}
+
+TEST(SpawnThread, DetachedWorkerRuns) {
+  std::promise<int> promise;
+  auto result = promise.get_future();
+  spawn_detached([&promise] { promise.set_value(7); });
+  ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(result.get(), 7);
+}
+
+// ---- clock -------------------------------------------------------------------
+
+TEST(Clock, ElapsedBetweenRefusesABackwardStep) {
+  const Instant now = monotonic_now();
+  EXPECT_EQ(elapsed_between(now, now + 1500ms), Duration(1500ms));
+  EXPECT_EQ(elapsed_between(now, now), Duration::zero());
+  EXPECT_EQ(elapsed_between(now + 1ns, now), std::nullopt);
+}
+
+void ignore_signal(int) {}
+
+TEST(Clock, SleepResumesAfterSignals) {
+  struct sigaction action {};
+  action.sa_handler = ignore_signal;  // no SA_RESTART: nanosleep returns EINTR
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+
+  const pthread_t sleeper = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread interrupter([&] {
+    while (!done.load()) {
+      pthread_kill(sleeper, SIGUSR1);
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  const Instant start = monotonic_now();
+  sleep_for(250ms);
+  const Duration slept = *elapsed_between(start, monotonic_now());
+  done = true;
+  interrupter.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_GE(slept, Duration(250ms));
+}
+
+// ---- diagnostics -------------------------------------------------------------
+
+TEST(EprintLine, LinesFromManyThreadsNeverInterleave) {
+  TempDir dir;
+  const auto captured = dir / "stderr.txt";
+  const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  ASSERT_GE(file, 0);
+  const int saved = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  close(file);
+
+  constexpr int kThreads = 12;
+  constexpr int kLines = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      const std::string line(3000, static_cast<char>('A' + t));
+      for (int i = 0; i < kLines; ++i) eprint_line(line);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+
+  std::istringstream lines(slurp(captured));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    ASSERT_EQ(line.size(), 3000u) << "line " << count;
+    ASSERT_EQ(line.find_first_not_of(line[0]), std::string::npos) << "line " << count;
+  }
+  EXPECT_EQ(count, kThreads * kLines);
+}
+
+TEST(FatalStopDeathTest, WritesTheTextAndAborts) {
+  EXPECT_EXIT(fatal_stop("guscio fermo: motivo"), ::testing::KilledBySignal(SIGABRT),
+              "guscio fermo: motivo\n");
+}
+
+}  // namespace
+}  // namespace quadrivia
