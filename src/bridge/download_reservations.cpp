@@ -6,7 +6,7 @@ std::filesystem::path DownloadReservations::reserve(
     const std::function<std::filesystem::path(const NameTaken& taken)>& choose) {
   std::lock_guard lock(mutex_);
   const NameTaken taken = [this](const std::filesystem::path& path) {
-    return taken_on_disk(path);
+    return reserved_.count(path.lexically_normal()) != 0 || taken_on_disk(path);
   };
   std::filesystem::path chosen = choose(taken);
   reserved_.insert(chosen.lexically_normal());

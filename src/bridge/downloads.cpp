@@ -54,7 +54,8 @@ void announce_finished(const Window& window, const DownloadFinished& finished) {
   std::string body;
   if (finished.success) {
     title = "Scaricamento completato";
-    body = name ? "«" + *name + "» è nella cartella Download." : "Il file è nella cartella Download.";
+    body =
+        name ? "«" + *name + "» è nella cartella Download." : "Il file è nella cartella Download.";
   } else {
     title = "Scaricamento non riuscito";
     body = name ? "«" + *name + "» non è arrivato. Riprova dalla suite."

@@ -2,7 +2,6 @@
 
 #include "bridge/code_points.h"
 #include "platform/os.h"
-#include <cstdio>
 
 namespace quadrivia {
 
@@ -16,9 +15,10 @@ void remember_consent(const App& app) {
   // A failure here shows up in the write that follows, which is logged.
   if (path->has_parent_path()) (void)create_dir_all(path->parent_path());
   // write_file replaces the file atomically, so a failed write leaves the old one whole.
-  Status written = [&]() -> Status { FILE* f = fopen(path->c_str(), "w"); if (!f) return Error{"open"}; size_t n = fwrite(CONSENT_CONTENT.data(), 1, 3, f); int c = fclose(f); if (n != 3 || c != 0) return Error{"File too large"}; return {}; }();
+  Status written = write_file(*path, CONSENT_CONTENT);
   if (!written) {
-    eprint_line("[guscio] non riesco a ricordare il permesso delle notifiche: " + written.error().text);
+    eprint_line("[guscio] non riesco a ricordare il permesso delle notifiche: " +
+                written.error().text);
   }
 }
 

@@ -53,17 +53,18 @@ void ask_permission_once(const App& app, std::optional<NotificationText> held) {
 
 void permission_prompt(App app, std::optional<NotificationText> held) {
   AppHandle& handle = *app;
-  handle.show_dialog(permission_dialog(), [app = std::move(app), held = std::move(held)](
-                                              DialogAnswer answer) mutable {
-    if (is_consent(answer)) {
-      set_permission(app, NotificationPermission::Granted);
-      prompt_pending().exchange(false);
-      if (held) show_notification(app, std::move(held->title), std::move(held->body));
-    } else {
-      set_permission(app, NotificationPermission::Denied);
-      prompt_pending().exchange(false);
-    }
-  });
+  handle.show_dialog(permission_dialog(),
+                     [app = std::move(app), held = std::move(held)](DialogAnswer answer) mutable {
+                       if (is_consent(answer)) {
+                         set_permission(app, NotificationPermission::Granted);
+                         prompt_pending().exchange(false);
+                         if (held)
+                           show_notification(app, std::move(held->title), std::move(held->body));
+                       } else {
+                         set_permission(app, NotificationPermission::Denied);
+                         prompt_pending().exchange(false);
+                       }
+                     });
 }
 
 }  // namespace quadrivia

@@ -23,7 +23,8 @@ UrlClass classify_url(const Url& address, const Url& base) {
   }
   if (scheme == "about") {
     const std::string& text = address.text();
-    return text == "about:blank" || text == "about:srcdoc" ? UrlClass::BlankFrame : UrlClass::Refused;
+    return text == "about:blank" || text == "about:srcdoc" ? UrlClass::BlankFrame
+                                                           : UrlClass::Refused;
   }
   if (scheme == "mailto" || scheme == "tel") return UrlClass::External;
   return UrlClass::Refused;

@@ -71,11 +71,16 @@ struct DownloadFinished {
 using DownloadEvent = std::variant<DownloadRequested, DownloadFinished>;
 
 // The web-view configuration that the engine prepared for a window a page asked for.
-// Opaque to the logic; only the backend looks inside.
+// Opaque to the logic; only the backend looks inside. It carries the opener's init
+// scripts and settings: a window built with it runs those, not its builder's.
 struct OpenerConfiguration {
   std::shared_ptr<void> native;
 };
 
+// On GTK the engine tells the size and position the page asked for only after the
+// window exists: size and position are then none here, and the window built with this
+// request's opener takes them itself before it is first shown (inner size in logical
+// pixels, never below the builder's minimum; the frame's corner).
 struct NewWindowRequest {
   Url address;
   std::optional<LogicalSize> size;

@@ -49,7 +49,8 @@ SubmenuBuilder& SubmenuBuilder::add_menu_entry(MenuItem item) {
 
 SubmenuBuilder& SubmenuBuilder::add_standard(StandardMenuItem kind, std::string label,
                                              std::optional<AboutInfo> about) {
-  Result<StandardItem> created = toolkit_.standard_menu_item(kind, std::move(label), std::move(about));
+  Result<StandardItem> created =
+      toolkit_.standard_menu_item(kind, std::move(label), std::move(about));
   if (created) {
     entries_.emplace_back(MenuEntry(std::move(created).value()));
   } else {

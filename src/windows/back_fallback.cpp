@@ -24,7 +24,7 @@ Status start_back_attempt(const Window& window) {
 
 void on_back_script_result(const BackAttempt& attempt, const std::string& answer) {
   if (attempt.done->exchange(true)) return;  // the timer has decided
-  if (answer == BACK_ANSWER) return;          // the page took the step itself
+  if (answer == BACK_ANSWER) return;         // the page took the step itself
   go_back_fallback(attempt.window);
 }
 
@@ -40,8 +40,9 @@ void go_back_fallback(const Window& window) {
     if (!base) return;
     target = std::move(base).value();
   }
-  eprint_line("[guscio] \u00ABIndietro\u00BB: la pagina non risponde (un documento mostrato), torno a " +
-              target->text());
+  eprint_line(
+      "[guscio] \u00ABIndietro\u00BB: la pagina non risponde (un documento mostrato), torno a " +
+      target->text());
   Status navigated = window->navigate_to(*target);
   if (!navigated) {
     eprint_line("[guscio] \u00ABIndietro\u00BB non riuscito: " + navigated.error().text);

@@ -52,8 +52,8 @@ AboutInfo about_info(const App& app) {
   AboutInfo about;
   about.name = std::string(PRODUCT_NAME);
   about.version = version_text(app->config().version);
-  about.comment = "Ambiente " + std::string(BUILD_ENVIRONMENT) + " \u00B7 " +
-                  std::string(QUADRIVIA_SUITE_URL);
+  about.comment =
+      "Ambiente " + std::string(BUILD_ENVIRONMENT) + " \u00B7 " + std::string(QUADRIVIA_SUITE_URL);
   about.icon = app->config().default_window_icon;
   return about;
 }
@@ -111,8 +111,8 @@ Result<MenuBar> build_menu_bar(const App& app) {
       {std::nullopt,
        "Modifica",
        {standard(Std::Undo, "Annulla"), standard(Std::Redo, "Ripeti"), separator(),
-        standard(Std::Cut, "Taglia"), standard(Std::Copy, "Copia"),
-        standard(Std::Paste, "Incolla"), standard(Std::SelectAll, "Seleziona tutto")}},
+        standard(Std::Cut, "Taglia"), standard(Std::Copy, "Copia"), standard(Std::Paste, "Incolla"),
+        standard(Std::SelectAll, "Seleziona tutto")}},
       {std::nullopt,
        "Vista",
        {plain(Cmd::Back, "Indietro", "CmdOrCtrl+["), plain(Cmd::Forward, "Avanti", "CmdOrCtrl+]"),
@@ -135,8 +135,9 @@ Result<MenuBar> build_menu_bar(const App& app) {
 
   std::vector<Submenu> submenus;
   for (const SubmenuSpec& spec : layout) {
-    SubmenuBuilder builder = spec.id ? submenu_builder_with_id(toolkit, std::string(*spec.id), spec.label)
-                                     : submenu_builder(toolkit, spec.label);
+    SubmenuBuilder builder =
+        spec.id ? submenu_builder_with_id(toolkit, std::string(*spec.id), spec.label)
+                : submenu_builder(toolkit, spec.label);
     Result<Submenu> submenu = build_entries(toolkit, std::move(builder), spec.entries, about);
     if (!submenu) return submenu.error();
     submenus.push_back(std::move(submenu).value());

@@ -57,8 +57,8 @@ Status run_window_command(const Window& window, MenuCommand command) {
 }
 
 void show_updates_notice(const App& app) {
-  MessageDialog dialog{std::string(UPDATES_TITLE), updates_text(version_text(app->config().version)),
-                       std::nullopt};
+  MessageDialog dialog{std::string(UPDATES_TITLE),
+                       updates_text(version_text(app->config().version)), std::nullopt};
   // Whatever the user answers changes nothing.
   app->show_dialog(std::move(dialog), [](DialogAnswer) {});
 }
@@ -105,7 +105,8 @@ void open_new_window(const App& app, const Url& base_url, WindowCounter& counter
   WindowBuilder builder = build_suite_window(app, std::move(label), base_url, base_url);
   builder.inner_size = DEFAULT_WINDOW_SIZE;
   Result<Window> window = app->build_window(std::move(builder));
-  if (!window) eprint_line("[guscio] non riesco ad aprire una nuova finestra: " + window.error().text);
+  if (!window)
+    eprint_line("[guscio] non riesco ad aprire una nuova finestra: " + window.error().text);
 }
 
 void handle_menu_event(const App& app, std::string id) {
@@ -134,7 +135,8 @@ void handle_menu_event(const App& app, std::string id) {
   if (!window) return;
   Status result = run_window_command(*window, *command);
   if (!result) {
-    eprint_line("[guscio] voce di menu \u00AB" + id + "\u00BB non riuscita: " + result.error().text);
+    eprint_line("[guscio] voce di menu \u00AB" + id +
+                "\u00BB non riuscita: " + result.error().text);
   }
 }
 

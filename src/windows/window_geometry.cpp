@@ -43,8 +43,8 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 // The characters with the Unicode White_Space property.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The pieces between runs of white space, at most `limit` of them.
@@ -109,8 +109,8 @@ std::optional<double> parse_finite_number(std::string_view piece) {
 // A whole number in its shortest decimal text, without exponent: "1280", "-5", "-0".
 std::string whole_number_text(double value) {
   std::array<char, 64> buffer{};
-  auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::scientific);
   if (error != std::errc()) return "0";
   std::string_view scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
   const std::size_t e = scientific.find('e');
@@ -201,8 +201,8 @@ void save_window_geometry(const Window& window) {
     Result<PhysicalSize> size = window->inner_size();
     if (!scale || !position || !size || !is_positive_normal(scale.value())) return;
     const double s = scale.value();
-    geometry = WindowGeometry{position->x / s, position->y / s, size->width / s,
-                              size->height / s, false};
+    geometry =
+        WindowGeometry{position->x / s, position->y / s, size->width / s, size->height / s, false};
   }
 
   // A failure here shows up as the write's own error.

@@ -17,7 +17,8 @@ build is a recorder whose calls the session reads back.
 
 Runs under Debian's /usr/bin/python3. Configuration comes from the environment that
 CTest sets: QUADRIVIA_SHELL (the binary), QUADRIVIA_SUITE_PORT, QUADRIVIA_SOURCE_DIR.
-QUADRIVIA_E2E_KEEP=1 keeps each session's folder for a look after the run.
+QUADRIVIA_E2E_KEEP=1 keeps each session's folder for a look after the run;
+QUADRIVIA_E2E_NETNS=1 puts every session in a network namespace of its own.
 """
 
 import itertools
@@ -208,14 +209,17 @@ class ShellSession:
          removed at the end unless QUADRIVIA_E2E_KEEP is set.
     shell: the binary (default: $QUADRIVIA_SHELL). port: the suite's port.
     netns: run the server and the shell in a network namespace of their own, online
-         at start (see set_online).
+         at start (see set_online). Default: off, unless QUADRIVIA_E2E_NETNS=1, which
+         lets tests run beside other users of the suite's port on a shared machine.
     server, launch: start the demo server / the shell at once (both can be started
          later with start_server() and start_shell()).
     shell_env: extra environment variables for the shell.
     """
 
-    def __init__(self, tmp=None, *, shell=None, port=None, netns=False, server=True,
+    def __init__(self, tmp=None, *, shell=None, port=None, netns=None, server=True,
                  launch=True, shell_env=None):
+        if netns is None:
+            netns = os.environ.get("QUADRIVIA_E2E_NETNS") == "1"
         if not netns and os.environ.get("QUADRIVIA_E2E_REQUIRE_NETNS"):
             raise HarnessError("this test runs in parallel with others: its sessions need netns=True")
         self._own_tmp = tmp is None
@@ -697,27 +701,34 @@ class ShellSession:
 
     # ---- accessibility --------------------------------------------------------------------
 
-    def _atspi(self, command, label="", role=None, contains=False, timeout=0.0):
+    def _atspi(self, command, label="", role=None, contains=False):
         if not self.shell:
             raise HarnessError("the shell is not running")
-        argv = [SYSTEM_PYTHON, str(ATSPI_TOOL), command, "--pid", str(self.pid),
-                "--name", label, "--timeout", str(timeout)]
+        argv = [SYSTEM_PYTHON, str(ATSPI_TOOL), command, "--pid", str(self.pid), "--name", label]
         if role:
             argv += ["--role", role]
         if contains:
             argv.append("--contains")
-        return json.loads(self.run(argv, timeout=timeout + 30, check=False) or "null")
+        return json.loads(self.run(argv, timeout=60, check=False) or "null")
+
+    def _atspi_until(self, command, label, role, contains, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self._atspi(command, label, role, contains)
+            if (found and found.get("found")) or time.monotonic() >= deadline:
+                return found if found and found.get("found") else None
+            time.sleep(0.2)
 
     def atspi_find(self, label, role=None, contains=False, timeout=0.0):
         """The first element of the shell (its web pages included) named label, or
-        None: a dict with role, name, states, text, actions."""
-        found = self._atspi("find", label, role, contains, timeout)
-        return found if found and found.get("found") else None
+        None after timeout: a dict with role, name, states, text, actions. With
+        contains, a part of the name or of the text is enough."""
+        return self._atspi_until("find", label, role, contains, timeout)
 
     def atspi_click(self, label, role=None, contains=False, timeout=10.0):
         """Presses the first element named label: a dialog button, a page button or link."""
-        found = self._atspi("click", label, role, contains, timeout)
-        if not found or not found.get("found"):
+        found = self._atspi_until("click", label, role, contains, timeout)
+        if not found:
             raise HarnessError(f"no element {label!r} (role {role}) to press within {timeout} s")
         return found
 

@@ -7,17 +7,24 @@ on its root page and a command channel to the test pages under demo/site/prove/.
         result = s.page_result("notifiche")
 """
 
+import os
 import re
 from pathlib import Path
 
 import harness
-from harness import ShellSession, wait_until
+from harness import ShellSession, start_group, wait_until
 
 SWITCHABLE_SUITE = Path(__file__).resolve().with_name("switchable_suite.py")
 BRIDGE_PREFIX = "/.quadrivia-guscio/"
 
 
 class SwitchableSession(ShellSession):
+    def __init__(self, *args, **kwargs):
+        # A namespace of its own keeps the suite's port free of other sessions, where
+        # namespaces can be made.
+        kwargs.setdefault("netns", os.geteuid() == 0)
+        super().__init__(*args, **kwargs)
+
     def start_server(self):
         # The harness starts the server named by its module; this session's server extends
         # the demo suite, so it is swapped in for the time of the start.
@@ -27,6 +34,13 @@ class SwitchableSession(ShellSession):
             super().start_server()
         finally:
             harness.DEMO_SERVER = saved
+
+    def start_helper(self, name, argv, **popen):
+        """Starts a program of the test inside the session (its namespace, its
+        environment); the session stops it with its own programs."""
+        process = start_group(self._in_netns(argv), env=self.env(), **popen)
+        self._processes[name] = process
+        return process
 
     def set_root(self, mode):
         """How "/" answers from now on: "normale", "404", "500", "chiudi", "muto",

@@ -3,14 +3,16 @@
 the way a screen reader sees them: native widgets (dialog buttons, menus) and the
 contents of a WebKit web view alike.
 
-    atspi_tool.py find --pid PID --name LABEL [--role ROLE] [--contains] [--timeout S]
-    atspi_tool.py click --pid PID --name LABEL [--role ROLE] [--contains] [--timeout S]
+    atspi_tool.py find --pid PID --name LABEL [--role ROLE] [--contains]
+    atspi_tool.py click --pid PID --name LABEL [--role ROLE] [--contains]
     atspi_tool.py documents --pid PID
     atspi_tool.py dump --pid PID
 
 The program is found by its process id; its web processes are children of it and
-count as part of it. Answers are one JSON object on standard output; "find" and
-"click" exit with 1 when nothing matched within the timeout.
+count as part of it. Answers are JSON on standard output; "find" and "click" look
+once and exit with 1 when nothing matched. Callers that wait run the tool again:
+a fresh process sees the program as it is now, while a long-lived client's cache
+would need an event loop to stay current.
 
 Runs under Debian's /usr/bin/python3 (python3-pyatspi), with DISPLAY and
 DBUS_SESSION_BUS_ADDRESS of the program's session.
@@ -20,10 +22,8 @@ import argparse
 import json
 import os
 import sys
-import time
 
 import pyatspi
-from gi.repository import Atspi
 
 MAX_DEPTH = 60
 PRESS_ACTIONS = ("press", "click", "jump", "activate", "toggle")
@@ -61,9 +61,6 @@ def applications(pid):
             app = desktop.getChildAtIndex(index)
             if app is None or app.get_process_id() not in family:
                 continue
-            # Pages change under us: always ask the program, never a stale cache.
-            app.set_cache_mask(Atspi.Cache.NONE)
-            app.clear_cache()
             found.append(app)
         except Exception:  # an application that went away meanwhile
             continue
@@ -150,15 +147,6 @@ def find_once(args):
     return None
 
 
-def find(args):
-    deadline = time.monotonic() + args.timeout
-    while True:
-        node = find_once(args)
-        if node is not None or time.monotonic() >= deadline:
-            return node
-        time.sleep(0.2)
-
-
 def press(node):
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
@@ -178,11 +166,10 @@ def main(argv=None):
     parser.add_argument("--role", help='AT-SPI role name, e.g. "push button", "link"')
     parser.add_argument("--contains", action="store_true",
                         help="match a part of the name or of the text")
-    parser.add_argument("--timeout", type=float, default=0.0)
     args = parser.parse_args(argv)
 
     if args.command in ("find", "click"):
-        node = find(args)
+        node = find_once(args)
         if node is None:
             print(json.dumps({"found": False}))
             return 1

@@ -31,6 +31,17 @@ std::optional<std::filesystem::path> final_path(WebKitDownload* download) {
   return std::filesystem::path(path.get());
 }
 
+// Creates the destination, empty, if no file has that name. The engine, refused an
+// existing file, deletes it while cleaning up the failed download; so the name is
+// claimed here, atomically, and only a file of our own is ever handed over.
+bool claim_destination(const std::filesystem::path& destination) {
+  auto file = GObjectPtr<GFile>::adopt(g_file_new_for_path(destination.c_str()));
+  GErrorPtr error;
+  auto stream = GObjectPtr<GFileOutputStream>::adopt(
+      g_file_create(file.get(), G_FILE_CREATE_NONE, nullptr, GErrorOut(error)));
+  return static_cast<bool>(stream);
+}
+
 void report_when_done(WebKitDownload* download, std::shared_ptr<Accepted> accepted) {
   connect_signal<void, WebKitDownload*, GError*>(download, "failed",
                                                  [accepted](WebKitDownload*, GError*) {
@@ -73,11 +84,12 @@ gboolean decide_destination(const std::weak_ptr<GtkApp>& weak_app, WebKitDownloa
   report_when_done(download, std::make_shared<Accepted>(Accepted{window, std::move(*address), false}));
   const auto& destination = std::get<DownloadRequested>(event).destination;
   GCharPtr destination_uri(g_filename_to_uri(destination.c_str(), nullptr, nullptr));
-  if (!destination_uri) {
+  if (!destination_uri || !claim_destination(destination)) {
     webkit_download_cancel(download);
     return TRUE;
   }
-  webkit_download_set_allow_overwrite(download, FALSE);
+  // Overwriting replaces only the empty file claimed above.
+  webkit_download_set_allow_overwrite(download, TRUE);
   webkit_download_set_destination(download, destination_uri.get());
   return TRUE;
 }

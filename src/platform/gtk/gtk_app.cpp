@@ -45,14 +45,16 @@ bool GtkApp::register_window(const std::shared_ptr<GtkWindowHandle>& window) {
   return registry_.emplace(window->label(), window).second;
 }
 
-void GtkApp::window_destroyed(const std::string& label) {
-  bool last = false;
+void GtkApp::forget_window(const std::string& label) {
+  std::lock_guard lock(registry_mutex_);
+  registry_.erase(label);
+}
+
+void GtkApp::exit_if_no_window() {
   {
     std::lock_guard lock(registry_mutex_);
-    registry_.erase(label);
-    last = registry_.empty();
+    if (!registry_.empty()) return;
   }
-  if (!last) return;
   deliver_run_event(RunEvent::ExitRequested);
   gtk_main_quit();
 }

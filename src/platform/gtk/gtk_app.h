@@ -46,8 +46,10 @@ class GtkApp final : public AppHandle, public std::enable_shared_from_this<GtkAp
 
   // False when the label is taken.
   bool register_window(const std::shared_ptr<GtkWindowHandle>& window);
-  // Forgets a destroyed window; the last one gone ends the loop after the exit request.
-  void window_destroyed(const std::string& label);
+  // A destroyed window leaves the registry before its hook hears of it; once the hook
+  // has run and no window is left, the exit request is raised and the loop ends.
+  void forget_window(const std::string& label);
+  void exit_if_no_window();
   std::shared_ptr<GtkWindowHandle> window_of_view(WebKitWebView* view);
   std::vector<std::shared_ptr<GtkWindowHandle>> windows();
 

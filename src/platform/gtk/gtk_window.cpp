@@ -45,6 +45,8 @@ GtkWindowHandle::GtkWindowHandle(std::string label, std::weak_ptr<GtkApp> app, W
       hooks_(std::move(hooks)),
       opener_view_(opener_view) {}
 
+GtkWindowHandle::~GtkWindowHandle() { release_on_gtk_thread(std::move(widgets_)); }
+
 App GtkWindowHandle::app() const { return app_.lock(); }
 
 Status GtkWindowHandle::post(std::function<void(GtkWindowHandle&)> operation) {
@@ -119,7 +121,6 @@ int GtkWindowHandle::menu_bar_height() const {
 void GtkWindowHandle::set_content_size(LogicalSize size) {
   const int width = static_cast<int>(std::lround(std::max(1.0, size.width)));
   const int height = static_cast<int>(std::lround(std::max(1.0, size.height)));
-  g_printerr("DEBUG set_content_size %s %d %d menu %d realized %d\n", label_.c_str(), width, height, menu_bar_height(), gtk_widget_get_realized(GTK_WIDGET(gtk_window())));
   gtk_window_set_default_size(gtk_window(), width, height + menu_bar_height());
   if (gtk_widget_get_realized(GTK_WIDGET(gtk_window()))) {
     gtk_window_resize(gtk_window(), width, height + menu_bar_height());

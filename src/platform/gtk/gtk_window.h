@@ -31,6 +31,10 @@ class GtkWindowHandle final : public WindowHandle,
 
   GtkWindowHandle(std::string label, std::weak_ptr<GtkApp> app, Widgets widgets,
                   WebViewHooks hooks, WebKitWebView* opener_view);
+  // The last handle may go on any thread; the widgets are released on the GTK thread.
+  ~GtkWindowHandle() override;
+  GtkWindowHandle(const GtkWindowHandle&) = delete;
+  GtkWindowHandle& operator=(const GtkWindowHandle&) = delete;
 
   const std::string& label() const override { return label_; }
   App app() const override;
@@ -75,7 +79,7 @@ class GtkWindowHandle final : public WindowHandle,
 
   const std::string label_;
   const std::weak_ptr<GtkApp> app_;
-  const Widgets widgets_;
+  Widgets widgets_;
   const WebViewHooks hooks_;
   WebKitWebView* const opener_view_;  // compared only, never dereferenced
   GtkWidget* menu_bar_ = nullptr;

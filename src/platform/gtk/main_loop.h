@@ -28,6 +28,16 @@ bool loop_ended();
 // default main context. Fails only when the loop has ended.
 Status run_on_gtk_thread(std::function<void()> task);
 
+// Drops the value on the GTK thread, where GTK and WebKit objects must be released.
+// Once the loop has ended nothing runs there any more: the value is left to the process's
+// end rather than released on the wrong thread.
+template <class T>
+void release_on_gtk_thread(T value) {
+  if (on_gtk_thread()) return;
+  auto* held = new T(std::move(value));
+  (void)run_on_gtk_thread([held] { delete held; });
+}
+
 // Runs the query on the GTK thread and gives its answer. From another thread the caller
 // waits; on the GTK thread it runs at once, so a handler never waits for itself.
 template <class T>
@@ -47,12 +57,15 @@ Result<T> query_on_gtk_thread(std::function<Result<T>()> query) {
   // Answers with an error if the task is dropped without running, so no caller waits
   // for an answer that cannot come.
   struct DropGuard {
-    std::shared_ptr<Slot> slot;
+    explicit DropGuard(std::shared_ptr<Slot> answer_slot) : slot(std::move(answer_slot)) {}
+    DropGuard(const DropGuard&) = delete;
+    DropGuard& operator=(const DropGuard&) = delete;
     ~DropGuard() { slot->give(Error{"the event loop ended before answering"}); }
+    std::shared_ptr<Slot> slot;
   };
 
   auto slot = std::make_shared<Slot>();
-  auto guard = std::make_shared<DropGuard>(DropGuard{slot});
+  auto guard = std::make_shared<DropGuard>(slot);
   Status posted = run_on_gtk_thread([guard, query = std::move(query)] { guard->slot->give(query()); });
   if (!posted) return posted.error();
   guard.reset();

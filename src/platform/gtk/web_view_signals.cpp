@@ -9,14 +9,20 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/gtk/main_loop.h"
 #include "platform/gtk/signal.h"
 
 namespace quadrivia {
 
 namespace {
 
-// Only the backend makes and reads an opener configuration: it holds the opener's view.
+// Only the backend makes and reads an opener configuration: it holds the opener's view,
+// which is released on the GTK thread whichever thread drops the configuration.
 struct OpenerView {
+  explicit OpenerView(GObjectPtr<WebKitWebView> opener) : view(std::move(opener)) {}
+  OpenerView(const OpenerView&) = delete;
+  OpenerView& operator=(const OpenerView&) = delete;
+  ~OpenerView() { release_on_gtk_thread(std::move(view)); }
   GObjectPtr<WebKitWebView> view;
 };
 
@@ -69,20 +75,13 @@ GtkWidget* on_create(const std::weak_ptr<GtkWindowHandle>& weak, WebKitWebView* 
   Result<Url> address = parse_url(uri);
   if (!address) return nullptr;
 
-  auto opener = std::make_shared<OpenerView>(OpenerView{GObjectPtr<WebKitWebView>::ref(view)});
+  auto opener = std::make_shared<OpenerView>(GObjectPtr<WebKitWebView>::ref(view));
   NewWindowAnswer answer = window->hooks().new_window(
       NewWindowRequest{std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
   if (answer.kind != NewWindowAnswer::Kind::Create) return nullptr;
   // The engine accepts only a view made from this opener's configuration.
   auto created = std::dynamic_pointer_cast<GtkWindowHandle>(answer.window);
   if (!created || !created->alive() || !created->made_for_opener(view)) return nullptr;
-  g_signal_connect(webkit_web_view_get_window_properties(created->web_view()), "notify::geometry",
-    G_CALLBACK(+[](WebKitWindowProperties* p, GParamSpec*, gpointer v) {
-      GdkRectangle g{}; webkit_window_properties_get_geometry(p, &g);
-      g_printerr("DEBUG geometry %d %d %d %d view %dx%d\n", g.x, g.y, g.width, g.height,
-        gtk_widget_get_allocated_width(GTK_WIDGET(v)), gtk_widget_get_allocated_height(GTK_WIDGET(v)));
-    }), created->web_view());
-  g_printerr("DEBUG create returns\n");
   // The view stays owned by its window; the engine takes no reference of its own.
   return GTK_WIDGET(created->web_view());
 }
@@ -94,7 +93,6 @@ void on_ready_to_show(const std::weak_ptr<GtkWindowHandle>& weak,
   GdkRectangle geometry{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(window->web_view()),
                                         &geometry);
-  g_printerr("DEBUG ready %d %d %d %d\n", geometry.x, geometry.y, geometry.width, geometry.height);
   if (geometry.width > 0 && geometry.height > 0) {
     LogicalSize size{static_cast<double>(geometry.width), static_cast<double>(geometry.height)};
     if (min_inner_size) {
@@ -107,12 +105,19 @@ void on_ready_to_show(const std::weak_ptr<GtkWindowHandle>& weak,
   gtk_widget_show_all(GTK_WIDGET(window->gtk_window()));
 }
 
-void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, WebKitWebView* view,
-                     WebKitLoadEvent load_event) {
+// Whether the current load failed: the engine ends a failed load with "finished" too,
+// but only a page that really loaded is reported as finished.
+struct LoadState {
+  bool failed = false;
+};
+
+void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& state,
+                     WebKitWebView* view, WebKitLoadEvent load_event) {
   PageLoadEvent event;
   if (load_event == WEBKIT_LOAD_STARTED) {
+    state.failed = false;
     event = PageLoadEvent::Started;
-  } else if (load_event == WEBKIT_LOAD_FINISHED) {
+  } else if (load_event == WEBKIT_LOAD_FINISHED && !state.failed) {
     event = PageLoadEvent::Finished;
   } else {
     return;
@@ -141,9 +146,17 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window, bo
       view, "create", [weak](WebKitWebView* self, WebKitNavigationAction* action) {
         return on_create(weak, self, action);
       });
+  auto load = std::make_shared<LoadState>();
   connect_signal<void, WebKitWebView*, WebKitLoadEvent>(
-      view, "load-changed", [weak](WebKitWebView* self, WebKitLoadEvent event) {
-        on_load_changed(weak, self, event);
+      view, "load-changed", [weak, load](WebKitWebView* self, WebKitLoadEvent event) {
+        on_load_changed(weak, *load, self, event);
+      });
+  // A failed navigation leaves the page as it was, without the engine's error page, so
+  // a page that navigates away can still tell that it is being shown.
+  connect_signal<gboolean, WebKitWebView*, WebKitLoadEvent, const char*, GError*>(
+      view, "load-failed", [load](WebKitWebView*, WebKitLoadEvent, const char*, GError*) {
+        load->failed = true;
+        return TRUE;
       });
   if (made_for_opener) {
     connect_signal<void, WebKitWebView*>(view, "ready-to-show",

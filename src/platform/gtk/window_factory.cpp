@@ -96,8 +96,9 @@ void connect_window_signals(GtkApp& app, const std::shared_ptr<GtkWindowHandle>&
     auto self = weak.lock();
     if (!owner || !self) return;
     self->mark_destroyed();
+    owner->forget_window(self->label());
     if (owner->hooks().window_event) owner->hooks().window_event(self, WindowEvent::Destroyed);
-    owner->window_destroyed(self->label());
+    owner->exit_if_no_window();
   });
 }
 

@@ -3,7 +3,7 @@
 // windows opened by a page, downloads, a menu shortcut, dialogs, and the end of the run.
 //
 //   gtk_backend_check MODE PAGES SCRIPTS SERVER
-//   MODE: "full", "setup-fails" or "menu-fails"
+//   MODE: "full", "quit", "setup-fails" or "menu-fails"
 //
 // Every hook and event is printed as "event: ..."; every check as "ok: ..." or
 // "FAIL: ...". The full run ends with exit status 0 only when every check passed.
@@ -47,9 +47,11 @@ Options options;
 // ---- harness ---------------------------------------------------------------------
 
 std::mutex out_mutex;
+const auto started = std::chrono::steady_clock::now();
 void say(const std::string& line) {
   std::lock_guard lock(out_mutex);
-  std::cout << line << std::endl;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  std::cout << "[" << static_cast<double>(ms.count()) / 1000.0 << "] " << line << std::endl;
 }
 
 std::atomic<int> failures{0};
@@ -137,9 +139,17 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
-// The first X window with exactly this title.
+// The first shown X window with exactly this title, waiting up to 10 s for it. A search
+// can fail when another window vanishes meanwhile, so it is simply asked again.
 std::string x_window(const std::string& title) {
-  return command_output("xdotool search --sync --onlyvisible --name '^" + title + "$' | head -n1");
+  const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n1";
+  std::string xid;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       xid.empty() && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(200ms)) {
+    xid = command_output(search);
+  }
+  return xid;
 }
 
 // The frame's top-left corner of a managed X window: client origin less the frame extents.
@@ -155,6 +165,14 @@ std::optional<std::pair<int, int>> x_frame_origin(const std::string& xid) {
   y = std::stoi(info.substr(ay + 22));
   if (std::sscanf(extents.c_str() + eq + 2, "%d, %d, %d", &left, &right, &top) != 3) return std::nullopt;
   return std::make_pair(x - left, y - top);
+}
+
+// Chooses the entry at this position (from 1) of the first submenu, as a user would with
+// the keyboard: F10 opens the first submenu with no entry selected.
+void choose_menu_entry(const std::string& xid, int position) {
+  std::string keys = "F10";
+  for (int i = 0; i < position; ++i) keys += " Down";
+  command_output("xdotool windowactivate --sync " + xid + " key --clearmodifiers --delay 150 " + keys + " Return");
 }
 
 template <class F>
@@ -214,6 +232,7 @@ NewWindowAnswer on_new_window(const App& app, NewWindowRequest request) {
   std::string label = "child-" + std::to_string(++child_number);
   WindowBuilder builder = suite_builder(app, label, parse_url("about:blank").value(), "gtk-backend-" + label);
   builder.min_inner_size = LogicalSize{600, 400};
+  // Not run: the opener's configuration brings the opener's scripts.
   builder.init_scripts.push_back("window.__childInit = 'si';");
   builder.opener = request.opener;
   Result<Window> built = app->build_window(builder);
@@ -281,9 +300,16 @@ Result<MenuBar> build_menu(const App& app) {
   MenuToolkit& toolkit = app->menu_toolkit();
   Result<Submenu> submenu = toolkit.submenu(std::nullopt, "Prova");
   Result<MenuItem> item = toolkit.menu_item("prova-voce", "Voce di prova", true, "CmdOrCtrl+N");
-  if (!submenu || !item) return Error{"toolkit refused"};
+  static const unsigned char pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255,
+                                                  0, 0, 255, 255, 255, 255, 255, 0};
+  AboutInfo about{"Prova", "1.2.3", "Commento di prova", IconImage{2, 2, pixels}};
+  Result<StandardItem> about_item = toolkit.standard_menu_item(StandardMenuItem::About, "Informazioni", about);
+  Result<StandardItem> close_item = toolkit.standard_menu_item(StandardMenuItem::CloseWindow, "Chiudi", std::nullopt);
+  Result<StandardItem> quit_item = toolkit.standard_menu_item(StandardMenuItem::Quit, "Esci", std::nullopt);
+  if (!submenu || !item || !about_item || !close_item || !quit_item) return Error{"toolkit refused"};
   expect(item->accelerator.has_value(), "the accelerator text is read");
-  submenu->entries.push_back(*item);
+  // The order matters: the checks choose entries by position with the keyboard.
+  submenu->entries = {*item, *about_item, *close_item, *quit_item};
   return toolkit.menu_bar({*submenu});
 }
 
@@ -308,7 +334,7 @@ void check_built_in_page(const App& app, const Window& main) {
   expect(probe.find("\"external\":true") != std::string::npos, "a same-origin script runs");
   expect(probe.find("\"secure\":true") != std::string::npos, "the built-in page is a secure context");
   expect(probe.find("\"host\":\"localhost\"") != std::string::npos, "the built-in page's host is localhost");
-  expect(probe.find("\"width\":1000,\"height\":700") != std::string::npos,
+  expect(probe.find("\"width\":1000") != std::string::npos && probe.find("\"height\":700") != std::string::npos,
          "the page's viewport is the builder's inner size");
 
   expect_eq(eval_json(main, "undefined").value_or("?"), "", "undefined gives empty text");
@@ -368,6 +394,14 @@ void check_navigation(const Window& main) {
   Url other = parse_url(options.server + "/altra").value();
   expect(main->navigate_to(other).ok(), "navigate_to posts");
   expect(events.wait_for("load:main:Finished:" + other.text()), "navigate_to loads the address");
+
+  expect(main->reload_page().ok(), "reload_page posts");
+  expect(eventually([&] { return events.count("load:main:Finished:" + other.text()) == 2; }),
+         "reload_page loads the page again");
+  expect(main->set_zoom(1.25).ok(), "set_zoom posts");
+  expect(eventually([&] { return eval_json(main, "window.innerWidth") == std::optional<std::string>("800"); }),
+         "a zoom of 1.25 shows 800 CSS pixels in 1000");
+  (void)main->set_zoom(1.0);
 }
 
 void check_new_windows(const App& app, const Window& main) {
@@ -384,8 +418,8 @@ void check_new_windows(const App& app, const Window& main) {
   std::optional<std::string> seen = eval_json(
       *child, "[window.__childInit, window.__initAt, window.innerWidth, window.innerHeight, !!window.opener]");
   say("child: " + seen.value_or("none"));
-  expect(seen && seen->starts_with("[\"si\",null,700,450"),
-         "the new window has its own init scripts and the requested inner size");
+  expect(seen && seen->starts_with("[null,\"loading\",700,450,true"),
+         "the new window runs the opener configuration's init scripts and has the requested inner size");
   Result<PhysicalSize> inner = (*child)->inner_size();
   expect(inner.ok() && inner->width == 700 && inner->height == 450, "its inner_size is the requested size");
   expect(eventually([&] {
@@ -417,11 +451,11 @@ void check_downloads(const Window& main) {
   expect_eq(read_file(saved), "contenuto di prova\n", "the file holds the download");
 
   (void)main->eval_script("location.href = '/scarica';");
-  expect(events.wait_for("download-finished:" + address + ":-:failure") ||
-             events.has("download-finished:" + address + ":" + saved + ":failure"),
-         "a download onto an existing file fails instead of overwriting it");
+  expect(events.wait_for("download-finished:" + address + ":-:failure"),
+         "a download onto an existing file fails, reported once");
   std::this_thread::sleep_for(500ms);
   expect_eq(read_file(saved), "contenuto di prova\n", "the existing file is untouched");
+  expect_eq(events.count("download-finished:" + address + ":-:failure"), 1u, "one report per download");
 
   (void)main->eval_script("var a = document.createElement('a'); a.href = '/scarica?attributo'; "
                           "a.download = 'x.txt'; document.body.appendChild(a); a.click();");
@@ -441,6 +475,20 @@ void check_shortcut_and_dialogs(const App& app, const Window& main) {
          "the activated window is focused");
   command_output("xdotool key --clearmodifiers ctrl+n");
   expect(events.wait_for("menu:prova-voce", 5s), "Ctrl+N reaches the menu item's id");
+
+  choose_menu_entry(xid, 2);
+  expect(!x_window("About Prova").empty(), "the About item opens the About panel");
+  command_output("xdotool key --clearmodifiers Escape");
+  expect(eventually([&] { return command_output("xdotool search --onlyvisible --name '^About Prova$'").empty(); }),
+         "the About panel closes");
+
+  Status printing = main->print_page();
+  expect(printing.ok(), "print_page posts from another thread");
+  std::string print_dialog = x_window("Print");
+  expect(!print_dialog.empty(), "print_page opens the print dialog");
+  command_output("xdotool windowactivate --sync " + print_dialog + " key --clearmodifiers Escape");
+  expect(eventually([&] { return command_output("xdotool search --onlyvisible --name '^Print$'").empty(); }),
+         "the print dialog closes");
 
   auto ask = [&](MessageDialog dialog, const std::string& keys) {
     auto answer = std::make_shared<std::promise<DialogAnswer>>();
@@ -465,11 +513,42 @@ void check_shortcut_and_dialogs(const App& app, const Window& main) {
          "a custom button answers with its label");
 }
 
+void check_window_states(const App& app) {
+  WindowBuilder builder = suite_builder(app, "large", parse_url(options.server + "/grande").value(),
+                                        "gtk-backend-large");
+  builder.maximized = true;
+  expect(!app->build_window(builder).ok(), "windows are not built off the main thread");
+  std::promise<bool> built;
+  (void)app->post_to_event_loop([&] { built.set_value(app->build_window(builder).ok()); });
+  expect(built.get_future().get(), "a maximized window is built on the main thread");
+  std::optional<Window> large = app->find_window("large");
+  if (!large) return;
+  expect(eventually([&] {
+           Result<bool> maximized = (*large)->is_maximized();
+           return maximized.ok() && maximized.value();
+         }),
+         "a window built maximized is maximized");
+  Result<bool> minimized = (*large)->is_minimized();
+  expect(minimized.ok() && !minimized.value(), "and not minimized");
+  command_output("xdotool windowminimize --sync " + x_window("gtk-backend-large"));
+  expect(eventually([&] {
+           Result<bool> now = (*large)->is_minimized();
+           return now.ok() && now.value();
+         }),
+         "a minimized window reports it");
+}
+
 void check_end(const App& app, const Window& main) {
-  for (const std::string label : {"child-1", "child-2"}) {
+  // child-1 closes through the menu's close item, the others through the window manager.
+  for (const std::string label : {"child-1", "child-2", "large"}) {
     std::optional<Window> child = app->find_window(label);
     if (!child) continue;
-    command_output("wmctrl -i -c " + x_window("gtk-backend-" + label));
+    if (label == "child-1") {
+      choose_menu_entry(x_window("gtk-backend-" + label), 3);
+    } else {
+      command_output("wmctrl -i -c " + command_output("xdotool search --name '^gtk-backend-" + label +
+                                                      "$' 2>/dev/null | head -n1"));
+    }
     expect(events.wait_for("window:" + label + ":Destroyed"), label + " is destroyed after its close request");
     expect(events.index("window:" + label + ":CloseRequested") < events.index("window:" + label + ":Destroyed"),
            "the close request comes before the destruction");
@@ -482,14 +561,24 @@ void check_end(const App& app, const Window& main) {
   (void)main;
 }
 
+// The menu's Quit ends the run through the terminate path: no close request, no exit
+// request, only the final exit event.
+void quit_from_menu() {
+  expect(events.wait_for("load:main:Finished:quadrivia://localhost/index.html"),
+         "the built-in page finishes loading");
+  choose_menu_entry(x_window("gtk-backend-check"), 4);
+}
+
 void drive(App app) {
   std::optional<Window> main = app->find_window("main");
   if (!expect(main.has_value(), "the setup hook's window exists")) return;
+  if (options.mode == "quit") return quit_from_menu();
   check_built_in_page(app, *main);
   check_navigation(*main);
   check_new_windows(app, *main);
   check_downloads(*main);
   check_shortcut_and_dialogs(app, *main);
+  check_window_states(app);
   check_end(app, *main);
 }
 
@@ -506,8 +595,14 @@ void on_run_event(const App& app, RunEvent event) {
       return;
     case RunEvent::Exit:
       events.add("run:Exit");
-      expect(events.index("window:main:Destroyed") < events.index("run:ExitRequested"),
-             "the exit request follows the last window's destruction");
+      if (options.mode == "quit") {
+        expect(!events.has("run:ExitRequested") && !events.has("window:main:CloseRequested") &&
+                   !events.has("window:main:Destroyed"),
+               "Quit raises no close request, no destruction and no exit request");
+      } else {
+        expect(events.index("window:main:Destroyed") < events.index("run:ExitRequested"),
+               "the exit request follows the last window's destruction");
+      }
       expect_eq(events.count("menu-hook:windows=0"), 1u, "the menu hook ran once, before any window");
       say(failures == 0 ? "all checks passed" : std::to_string(failures.load()) + " checks failed");
       if (failures != 0) std::_Exit(1);

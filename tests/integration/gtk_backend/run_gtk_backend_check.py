@@ -147,12 +147,15 @@ def verdict(mode, status, out, err):
     if mode == "full":
         if status != 0:
             failures.append(f"exit status {status}, want 0")
-        if "all checks passed" not in out or "FAIL:" in out:
+        if "all checks passed" not in out or "FAIL: " in out:
             failures.append("some checks failed")
         if "/vietato" in Site.requests:
             failures.append("a refused navigation reached the server")
         if "/negato" in Site.requests:
             failures.append("a denied window reached the server")
+    elif mode == "quit":
+        if status != 0 or "all checks passed" not in out or "FAIL:" in out:
+            failures.append(f"Quit did not end the run cleanly (status {status})")
     elif mode == "setup-fails":
         if status != -signal.SIGABRT:
             failures.append(f"exit status {status}, want the abort signal")

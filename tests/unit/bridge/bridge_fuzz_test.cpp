@@ -12,8 +12,8 @@
 #include "bridge/notification_permission.h"
 #include "bridge/notification_request.h"
 #include "bridge/rate_limiter.h"
-#include "platform/os.h"
 #include "bridge_test_support.h"
+#include "platform/os.h"
 
 namespace quadrivia {
 namespace {
@@ -26,8 +26,9 @@ using test::parsed;
 // separators, and plain characters.
 std::string random_query(std::mt19937& random, std::size_t length) {
   static constexpr char HEX[] = "0123456789ABCDEF";
-  static constexpr std::string_view PIECES[] = {"titolo=", "testo=", "&", "=", "+", "%", "%E2%80%AE",
-                                                "%00", "%C3", "%F0%9F%98%80", "%ZZ", "titolo", "_=1"};
+  static constexpr std::string_view PIECES[] = {
+      "titolo=", "testo=",       "&",   "=",      "+",  "%", "%E2%80%AE", "%00",
+      "%C3",     "%F0%9F%98%80", "%ZZ", "titolo", "_=1"};
   std::string query;
   while (query.size() < length) {
     switch (random() % 4) {
@@ -85,10 +86,12 @@ TEST_F(BridgeFuzzTest, ThousandsOfNotifyRequestsPostNoMoreThanTheLimiterAllows) 
   int requests = 0;
   for (; requests < 2000; ++requests) {
     const std::size_t length = requests % 500 == 0 ? 1'000'000 : random() % 400;
-    const std::string address = "https://suite.example.it/.quadrivia-guscio/notifica?" + random_query(random, length);
+    const std::string address =
+        "https://suite.example.it/.quadrivia-guscio/notifica?" + random_query(random, length);
     ASSERT_FALSE(handle_navigation(app, base_url, "suite", parsed(address)));
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto allowed = static_cast<std::size_t>(1 + seconds / 1.0);
   std::this_thread::sleep_for(300ms);
   EXPECT_GE(posted_count(), 1u);
@@ -103,8 +106,10 @@ TEST_F(BridgeFuzzTest, ThousandsOfNotifyRequestsPostNoMoreThanTheLimiterAllows) 
 
 TEST_F(BridgeFuzzTest, BridgeRequestsFloodingInAskTheUserOnce) {
   for (int i = 0; i < 2000; ++i) {
-    const char* path = i % 2 ? "/.quadrivia-guscio/notifica?titolo=x" : "/.quadrivia-guscio/notifiche-permesso";
-    ASSERT_FALSE(handle_navigation(app, base_url, "suite", parsed(std::string(test::SUITE) + path)));
+    const char* path =
+        i % 2 ? "/.quadrivia-guscio/notifica?titolo=x" : "/.quadrivia-guscio/notifiche-permesso";
+    ASSERT_FALSE(
+        handle_navigation(app, base_url, "suite", parsed(std::string(test::SUITE) + path)));
   }
   EXPECT_EQ(app->shown_dialogs.size(), 1u);
   app->answer_dialog({DialogAnswer::Kind::Custom, "Non ora"});
@@ -117,13 +122,16 @@ TEST_F(BridgeFuzzTest, ThousandsOfPrintAndOpenRequestsStayWithinTheirLimits) {
   test::StderrCapture err;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3000; ++i) {
-    ASSERT_FALSE(handle_navigation(app, base_url, "suite",
-                                   parsed("https://suite.example.it/.quadrivia-guscio/stampa?" + std::to_string(i))));
+    ASSERT_FALSE(handle_navigation(
+        app, base_url, "suite",
+        parsed("https://suite.example.it/.quadrivia-guscio/stampa?" + std::to_string(i))));
   }
   for (int i = 0; i < 500; ++i) {
-    ASSERT_FALSE(handle_navigation(app, base_url, "suite", parsed("https://altro.example.com/?" + std::to_string(i))));
+    ASSERT_FALSE(handle_navigation(app, base_url, "suite",
+                                   parsed("https://altro.example.com/?" + std::to_string(i))));
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::this_thread::sleep_for(300ms);
   std::lock_guard lock(suite->mutex);
   EXPECT_GE(suite->prints, 1);
@@ -134,9 +142,26 @@ TEST_F(BridgeFuzzTest, ThousandsOfPrintAndOpenRequestsStayWithinTheirLimits) {
 TEST_F(BridgeFuzzTest, HostileDownloadNamesLandInsideDownloadsUnderDistinctNames) {
   auto window = app->add_window("suite");
   const std::string proposals[] = {
-      "../../../../etc/passwd", "/etc/passwd", "..", ".", "", "/", "a/../../b", "...", ". ..", ". .",
-      "..\\..\\win.ini", std::string("nul\0x", 5), "%2e%2e%2fx", "\u202Egpj.exe", std::string(4000, 'a'),
-      std::string("\xFF\xFE/\xC0\xAF"), "~/.bashrc", "$(reboot)", "report.pdf", "report (3).pdf",
+      "../../../../etc/passwd",
+      "/etc/passwd",
+      "..",
+      ".",
+      "",
+      "/",
+      "a/../../b",
+      "...",
+      ". ..",
+      ". .",
+      "..\\..\\win.ini",
+      std::string("nul\0x", 5),
+      "%2e%2e%2fx",
+      "\u202Egpj.exe",
+      std::string(4000, 'a'),
+      std::string("\xFF\xFE/\xC0\xAF"),
+      "~/.bashrc",
+      "$(reboot)",
+      "report.pdf",
+      "report (3).pdf",
   };
   std::mt19937 random(99);
   std::set<std::filesystem::path> chosen;
@@ -159,15 +184,19 @@ TEST_F(BridgeFuzzTest, HostileDownloadNamesLandInsideDownloadsUnderDistinctNames
 TEST_F(BridgeFuzzTest, NothingIsWrittenButThePermissionFile) {
   auto window = app->add_window("suite");
   permission_state().store(NotificationPermission::Granted);
+  test::StderrCapture err;  // the limiter's refusals
   std::mt19937 random(3);
   for (int i = 0; i < 300; ++i) {
     const std::string query = random_query(random, random() % 200);
-    for (const char* path : {"/.quadrivia-guscio/notifiche-permesso?", "/.quadrivia-guscio/notifica?"}) {
-      ASSERT_FALSE(handle_navigation(app, base_url, "suite", parsed(std::string(test::SUITE) + path + query)));
+    for (const char* path :
+         {"/.quadrivia-guscio/notifiche-permesso?", "/.quadrivia-guscio/notifica?"}) {
+      ASSERT_FALSE(handle_navigation(app, base_url, "suite",
+                                     parsed(std::string(test::SUITE) + path + query)));
     }
   }
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+    files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::filesystem::path>{downloads(), home / "data", data_file()}));
   EXPECT_EQ(test::slurp(data_file()), "si\n");

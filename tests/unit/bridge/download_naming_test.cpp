@@ -26,7 +26,8 @@ TEST(CleanFileName, Table) {
       {"a:b\\c.txt", "a_b_c.txt"},
       {"../../etc/passwd", "_.._etc_passwd"},
       {"/etc/passwd", "_etc_passwd"},
-      {"re\u0007po\u200Ert\u200F\u202A\u202B\u202C\u202D\u202E.pdf\u2066\u2067\u2068\u2069", "report.pdf"},
+      {"re\u0007po\u200Ert\u200F\u202A\u202B\u202C\u202D\u202E.pdf\u2066\u2067\u2068\u2069",
+       "report.pdf"},
       {"a\tb\nc\u0085d\u009Fe.txt", "abcde.txt"},
       {"fattura\u202Efdp.exe", "fatturafdp.exe"},
       {"\u00A0\u3000nome.txt\u2028", "nome.txt"},
@@ -97,7 +98,9 @@ TEST(DownloadReservations, TwoDownloadsOfOneNameGetDifferentPaths) {
   test::spit(folder / "report.pdf", "");
   DownloadReservations reservations;
   auto choose = [&](const NameTaken& taken) {
-    return unique_download_path(folder.path(), clean_file_name(strip_copy_number(folder.path(), "report.pdf", taken)), taken);
+    return unique_download_path(
+        folder.path(), clean_file_name(strip_copy_number(folder.path(), "report.pdf", taken)),
+        taken);
   };
   const std::filesystem::path first = reservations.reserve(choose);
   const std::filesystem::path second = reservations.reserve(choose);
@@ -116,7 +119,8 @@ TEST(DownloadReservations, AReservedNameCountsAsTakenWhenUndoingACopyNumber) {
   DownloadReservations reservations;
   auto choose_for = [&](const std::string& proposed) {
     return [&folder, proposed](const NameTaken& taken) {
-      return unique_download_path(folder.path(), clean_file_name(strip_copy_number(folder.path(), proposed, taken)), taken);
+      return unique_download_path(
+          folder.path(), clean_file_name(strip_copy_number(folder.path(), proposed, taken)), taken);
     };
   };
   EXPECT_EQ(reservations.reserve(choose_for("report.pdf")).filename(), "report.pdf");

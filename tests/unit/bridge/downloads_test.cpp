@@ -20,13 +20,15 @@ class DownloadTest : public BridgeTest {
     window = app->add_window("suite");
   }
   // The destination the handler chose, or none when it refused.
-  std::optional<std::filesystem::path> request(std::string_view address, std::filesystem::path proposed) {
+  std::optional<std::filesystem::path> request(std::string_view address,
+                                               std::filesystem::path proposed) {
     DownloadEvent event = DownloadRequested{parsed(address), std::move(proposed)};
     if (!handle_download(base_url, window, event)) return std::nullopt;
     return std::get<DownloadRequested>(event).destination;
   }
   void finish(std::optional<std::filesystem::path> final_path, bool success) {
-    DownloadEvent event = DownloadFinished{parsed("https://suite.example.it/file"), std::move(final_path), success};
+    DownloadEvent event =
+        DownloadFinished{parsed("https://suite.example.it/file"), std::move(final_path), success};
     EXPECT_TRUE(handle_download(base_url, window, event));
   }
   std::shared_ptr<fake::FakeWindow> window;
@@ -49,7 +51,8 @@ TEST_F(DownloadTest, OnlyTheSuitesOriginMayDownload) {
   for (const Case& c : cases) {
     test::StderrCapture err;
     EXPECT_EQ(request(c.address, "/tmp/report.pdf").has_value(), c.accepted) << c.address;
-    EXPECT_EQ(err.text(), c.accepted ? "" : "[guscio] scaricamento rifiutato: non viene dalla suite\n")
+    EXPECT_EQ(err.text(),
+              c.accepted ? "" : "[guscio] scaricamento rifiutato: non viene dalla suite\n")
         << c.address;
   }
 }
@@ -75,8 +78,10 @@ TEST_F(DownloadTest, TheFileGoesIntoDownloadsUnderItsCleanedFreeName) {
       {"/home/u/Downloads/a:b\u202E.txt", "a_b.txt"},
       {std::string("/x/bad\xFF.txt"), "bad\uFFFD.txt"},
   };
+  test::StderrCapture err;  // the failure lines of the rows' ends
   for (const Case& c : cases) {
-    const std::optional<std::filesystem::path> chosen = request("https://suite.example.it/f", c.proposed);
+    const std::optional<std::filesystem::path> chosen =
+        request("https://suite.example.it/f", c.proposed);
     ASSERT_TRUE(chosen) << c.proposed;
     EXPECT_EQ(*chosen, downloads() / c.saved) << c.proposed;
     finish(*chosen, false);  // frees the reservation for the next row
@@ -94,11 +99,14 @@ TEST_F(DownloadTest, TwoRequestsCloseTogetherGetDifferentNamesUntilTheFirstFinis
   test::spit(*first, "pdf");
   finish(*first, true);
   EXPECT_FALSE(download_reservations().holds(*first));
-  EXPECT_EQ(*request("https://suite.example.it/c", "/p/report.pdf"), downloads() / "report (2).pdf");
+  EXPECT_EQ(*request("https://suite.example.it/c", "/p/report.pdf"),
+            downloads() / "report (2).pdf");
 
   // A failed second leaves no file, and its name is free again.
+  test::StderrCapture err;
   finish(*second, false);
-  EXPECT_EQ(*request("https://suite.example.it/d", "/p/report.pdf"), downloads() / "report (1).pdf");
+  EXPECT_EQ(*request("https://suite.example.it/d", "/p/report.pdf"),
+            downloads() / "report (1).pdf");
 }
 
 struct NoticeCase {
@@ -110,11 +118,13 @@ struct NoticeCase {
 
 TEST_F(DownloadTest, FinishedDownloadsAnnounceThemselves) {
   const NoticeCase cases[] = {
-      {"/home/u/Downloads/x.pdf", true, "Scaricamento completato", "«x.pdf» è nella cartella Download."},
+      {"/home/u/Downloads/x.pdf", true, "Scaricamento completato",
+       "«x.pdf» è nella cartella Download."},
       {std::nullopt, true, "Scaricamento completato", "Il file è nella cartella Download."},
       {"/home/u/Downloads/x.pdf", false, "Scaricamento non riuscito",
        "«x.pdf» non è arrivato. Riprova dalla suite."},
-      {std::nullopt, false, "Scaricamento non riuscito", "Il file non è arrivato. Riprova dalla suite."},
+      {std::nullopt, false, "Scaricamento non riuscito",
+       "Il file non è arrivato. Riprova dalla suite."},
       {"/home/u/Downloads/", true, "Scaricamento completato", "Il file è nella cartella Download."},
       // The name goes in whole: these notices are the shell's own, not a page's text.
       {"/d/a\tb.pdf", true, "Scaricamento completato", "«a\tb.pdf» è nella cartella Download."},

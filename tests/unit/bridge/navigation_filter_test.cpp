@@ -32,7 +32,9 @@ class NavigationTest : public BridgeTest {
   }
   // Outside addresses would start the real opener; with its limiter just stamped, the
   // opener's refusal line shows that the address was handed to it.
-  void stamp_open_limiter() { ASSERT_TRUE(rate_limit_allows(open_limiter(), OPEN_INTERVAL, monotonic_now())); }
+  void stamp_open_limiter() {
+    ASSERT_TRUE(rate_limit_allows(open_limiter(), OPEN_INTERVAL, monotonic_now()));
+  }
 };
 
 struct PolicyCase {
@@ -71,9 +73,9 @@ TEST_F(NavigationTest, PolicyByClass) {
 
 TEST_F(NavigationTest, OutsideAddressesGoToTheOpener) {
   stamp_open_limiter();
-  for (const char* address : {"https://ESTERNO.example.com", "mailto:a@b.it", "tel:+39061234",
-                              "http://suite.example.it/.quadrivia-guscio/stampa",
-                              "https://suite.example.it:8443/"}) {
+  for (const char* address :
+       {"https://ESTERNO.example.com", "mailto:a@b.it", "tel:+39061234",
+        "http://suite.example.it/.quadrivia-guscio/stampa", "https://suite.example.it:8443/"}) {
     test::StderrCapture err;
     EXPECT_FALSE(navigate(address)) << address;
     EXPECT_EQ(err.text(), "[guscio] apertura esterna ignorata: troppo ravvicinata\n") << address;
@@ -82,8 +84,9 @@ TEST_F(NavigationTest, OutsideAddressesGoToTheOpener) {
 
 TEST_F(NavigationTest, NotifyRequestIsCancelledDecodedAndDelivered) {
   permission_state().store(NotificationPermission::Granted);
-  EXPECT_FALSE(navigate(
-      "https://suite.example.it/.quadrivia-guscio/notifica?titolo=Riunione%20alle%2010&testo=Sala+B%0Apiano%202&_=1712345678901"));
+  EXPECT_FALSE(
+      navigate("https://suite.example.it/.quadrivia-guscio/"
+               "notifica?titolo=Riunione%20alle%2010&testo=Sala+B%0Apiano%202&_=1712345678901"));
   ASSERT_TRUE(fake::notification_log().wait_for(1, 5s));
   EXPECT_EQ(posted()[0].description.title, "Riunione alle 10");
   EXPECT_EQ(posted()[0].description.body, "Sala B piano 2");
@@ -122,14 +125,16 @@ TEST_F(NavigationTest, PermissionRequestWhileDeniedIsAnsweredAtOnce) {
   EXPECT_FALSE(navigate("https://suite.example.it/.quadrivia-guscio/notifiche-permesso"));
   EXPECT_TRUE(app->dialogs.empty());
   EXPECT_FALSE(std::filesystem::exists(data_file()));
-  EXPECT_EQ(suite->scripts, std::vector<std::string>{
-                                "window.__quadriviaGuscioPermesso&&window.__quadriviaGuscioPermesso('denied')"});
+  EXPECT_EQ(suite->scripts,
+            std::vector<std::string>{
+                "window.__quadriviaGuscioPermesso&&window.__quadriviaGuscioPermesso('denied')"});
 }
 
 TEST_F(NavigationTest, PermissionRequestsWhileThePromptIsOpenWaitForItsAnswer) {
   auto suite = app->add_window("suite");
   EXPECT_FALSE(navigate("https://suite.example.it/.quadrivia-guscio/notifiche-permesso?_=1"));
-  EXPECT_FALSE(navigate("https://suite.example.it/.quadrivia-guscio/notifiche-permesso?_=2", "suite-2"));
+  EXPECT_FALSE(
+      navigate("https://suite.example.it/.quadrivia-guscio/notifiche-permesso?_=2", "suite-2"));
   EXPECT_EQ(app->shown_dialogs.size(), 1u);
   EXPECT_TRUE(suite->scripts.empty());
   app->answer_dialog({DialogAnswer::Kind::Custom, "Permetti"});
@@ -142,7 +147,8 @@ TEST_F(NavigationTest, PrintRequestsOpenOnePanelPerIntervalAcrossWindows) {
   auto other = app->add_window("suite-2");
   test::StderrCapture err;
   EXPECT_FALSE(navigate("https://suite.example.it/.quadrivia-guscio/stampa?1712345678901"));
-  EXPECT_FALSE(navigate("https://suite.example.it/.quadrivia-guscio/stampa?1712345678902", "suite-2"));
+  EXPECT_FALSE(
+      navigate("https://suite.example.it/.quadrivia-guscio/stampa?1712345678902", "suite-2"));
   ASSERT_TRUE(wait_for_prints(suite, 1));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(prints(suite), 1);

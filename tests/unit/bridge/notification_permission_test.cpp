@@ -1,9 +1,8 @@
 #include "bridge/notification_permission.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-
-#include <gtest/gtest.h>
 
 #include "bridge_test_support.h"
 
@@ -91,8 +90,9 @@ TEST_F(PermissionTest, RefusalIsAnnouncedButNeverWritten) {
   test::spit(data_file(), "qualcosa\n");
   set_permission(app, NotificationPermission::Denied);
   EXPECT_EQ(test::slurp(data_file()), "qualcosa\n");
-  EXPECT_EQ(suite->scripts, std::vector<std::string>{
-                                "window.__quadriviaGuscioPermesso&&window.__quadriviaGuscioPermesso('denied')"});
+  EXPECT_EQ(suite->scripts,
+            std::vector<std::string>{
+                "window.__quadriviaGuscioPermesso&&window.__quadriviaGuscioPermesso('denied')"});
   EXPECT_EQ(current_permission(app), NotificationPermission::Denied);
 }
 
@@ -128,7 +128,8 @@ TEST_F(PermissionTest, AFailedWriteLeavesTheOldFileWholeAndConsentHoldsForTheRun
   }
   const std::vector<std::string> lines = err.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "[guscio] non riesco a ricordare il permesso delle notifiche: File too large");
+  EXPECT_EQ(lines[0],
+            "[guscio] non riesco a ricordare il permesso delle notifiche: File too large");
 
   EXPECT_EQ(test::slurp(data_file()), "si\n");
   // No half-written temporary file is left beside it.

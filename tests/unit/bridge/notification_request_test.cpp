@@ -28,13 +28,13 @@ TEST(CleanNotificationText, ControlBidiAndWhiteSpace) {
       {"", 120, ""},
       {"Ciao", 120, "Ciao"},
       {"  \t Riunione \n\r alle   10 \u00A0", 120, "Riunione alle 10"},
-      {"a\u0007b", 120, "a b"},                      // a bell becomes a space
-      {"a\u202Eb", 120, "ab"},                       // an override disappears and joins
-      {"a\u2066b\u2069c\u202Ad", 120, "abcd"},       // isolates and embeddings too
-      {"a\u200Bb", 120, "a\u200Bb"},                 // zero-width space is not white space
-      {"a\u200Eb\u200Fc", 120, "a\u200Eb\u200Fc"},   // the marks stay
+      {"a\u0007b", 120, "a b"},                     // a bell becomes a space
+      {"a\u202Eb", 120, "ab"},                      // an override disappears and joins
+      {"a\u2066b\u2069c\u202Ad", 120, "abcd"},      // isolates and embeddings too
+      {"a\u200Bb", 120, "a\u200Bb"},                // zero-width space is not white space
+      {"a\u200Eb\u200Fc", 120, "a\u200Eb\u200Fc"},  // the marks stay
       {"a\u0085b\u1680c\u2028d\u3000e", 120, "a b c d e"},
-      {"a\u007Fb\u009Fc", 120, "a b c"},             // DEL and C1 controls
+      {"a\u007Fb\u009Fc", 120, "a b c"},  // DEL and C1 controls
       {std::string("a\0b", 3), 120, "a b"},
       {"\u0001\u0002\t\n", 120, ""},
       {"\u202E\u202E", 120, ""},
@@ -65,7 +65,10 @@ TEST(CleanNotificationText, LimitsCountCodePoints) {
 }
 
 TEST(CleanNotificationText, InvalidUtf8BecomesReplacementCharacters) {
-  EXPECT_EQ(clean_notification_text("a\xFF" "b\xC3", 120), "a\uFFFDb\uFFFD");
+  EXPECT_EQ(clean_notification_text("a\xFF"
+                                    "b\xC3",
+                                    120),
+            "a\uFFFDb\uFFFD");
 }
 
 struct DecodeCase {
@@ -79,17 +82,17 @@ TEST(DecodeNotificationRequest, QueryDecoding) {
       {"titolo=Ciao&testo=Mondo&_=1712345678901", "Ciao", "Mondo"},
       {"titolo=a+b%20c&testo=1%2B1%3D2", "a b c", "1+1=2"},
       {"titolo=%E2%82%AC%20caff%C3%A8", "\u20AC caff\u00E8", ""},
-      {"titolo=100%&testo=%zz%4", "100%", "%zz%4"},               // bad escapes stay
-      {"titolo=%FF%FE", "\uFFFD\uFFFD", ""},                      // invalid UTF-8
-      {"titolo=a%00b", "a b", ""},                                // a NUL is a control
-      {"%74itolo=Escaped", "Escaped", ""},                        // keys compare decoded
+      {"titolo=100%&testo=%zz%4", "100%", "%zz%4"},  // bad escapes stay
+      {"titolo=%FF%FE", "\uFFFD\uFFFD", ""},         // invalid UTF-8
+      {"titolo=a%00b", "a b", ""},                   // a NUL is a control
+      {"%74itolo=Escaped", "Escaped", ""},           // keys compare decoded
       {"Titolo=Capital", "Quadrivia Suite", ""},
       {"", "Quadrivia Suite", ""},
       {"testo=solo", "Quadrivia Suite", "solo"},
       {"titolo=", "Quadrivia Suite", ""},
       {"titolo=%07%09%20%0A", "Quadrivia Suite", ""},
       {"titolo=Primo&titolo=Secondo", "Secondo", ""},
-      {"titolo=Primo&titolo=", "Quadrivia Suite", ""},            // the empty second wins
+      {"titolo=Primo&titolo=", "Quadrivia Suite", ""},  // the empty second wins
       {"testo=uno&testo=due", "Quadrivia Suite", "due"},
       {"titolo&testo", "Quadrivia Suite", ""},
       {"&&titolo=x&&", "x", ""},
@@ -104,7 +107,8 @@ TEST(DecodeNotificationRequest, QueryDecoding) {
 }
 
 TEST(DecodeNotificationRequest, LongValuesAreCut) {
-  NotificationText text = decode_notification_request("titolo=" + repeat("t", 121) + "&testo=" + repeat("b", 301));
+  NotificationText text =
+      decode_notification_request("titolo=" + repeat("t", 121) + "&testo=" + repeat("b", 301));
   EXPECT_EQ(text.title, repeat("t", 119) + "\u2026");
   EXPECT_EQ(text.body, repeat("b", 299) + "\u2026");
 

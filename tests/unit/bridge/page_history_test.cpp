@@ -30,9 +30,11 @@ TEST(PageMap, Sequences) {
   PageMap map;
   const Load loads[] = {
       {"quadrivia://localhost/index.html", "(none)", "quadrivia://localhost/index.html"},
-      {"https://suite.example.it/", "quadrivia://localhost/index.html", "https://suite.example.it/"},
+      {"https://suite.example.it/", "quadrivia://localhost/index.html",
+       "https://suite.example.it/"},
       {"https://suite.example.it/b", "https://suite.example.it/", "https://suite.example.it/b"},
-      {"https://suite.example.it/b", "https://suite.example.it/", "https://suite.example.it/b"},  // reload
+      {"https://suite.example.it/b", "https://suite.example.it/",
+       "https://suite.example.it/b"},  // reload
       {"https://suite.example.it/", "https://suite.example.it/b", "https://suite.example.it/"},
       {"https://suite.example.it/#f", "https://suite.example.it/", "https://suite.example.it/#f"},
       {"https://suite.example.it/?q", "https://suite.example.it/#f", "https://suite.example.it/?q"},
@@ -71,7 +73,8 @@ TEST_F(PageLoadTest, FinishedLoadsAreRecordedAndGetThePermissionWord) {
   EXPECT_EQ(previous_page("suite")->text(), "https://suite.example.it/a");
 
   permission_state().store(NotificationPermission::Denied);
-  handle_page_load(window, parsed("https://suite.example.it/b"), PageLoadEvent::Finished);  // reload
+  handle_page_load(window, parsed("https://suite.example.it/b"),
+                   PageLoadEvent::Finished);  // reload
   EXPECT_EQ(previous_page("suite")->text(), "https://suite.example.it/a");
   EXPECT_EQ(window->scripts,
             (std::vector<std::string>{

@@ -115,8 +115,8 @@ TEST_F(PromptTest, WhichAnswersCountAsConsent) {
     ask_permission_once(app, std::nullopt);
     ASSERT_EQ(app->dialogs.size(), 1u);
     app->answer_dialog(c.answer);
-    EXPECT_EQ(current_permission(app), c.consent ? NotificationPermission::Granted
-                                                 : NotificationPermission::Denied)
+    EXPECT_EQ(current_permission(app),
+              c.consent ? NotificationPermission::Granted : NotificationPermission::Denied)
         << c.answer.label << " kind " << static_cast<int>(c.answer.kind);
     EXPECT_EQ(std::filesystem::exists(data_file()), c.consent);
   }

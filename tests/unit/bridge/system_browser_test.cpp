@@ -1,8 +1,7 @@
 #include "bridge/system_browser.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -24,7 +23,8 @@ class OpenerRecorder {
   explicit OpenerRecorder(std::string_view before = "") {
     script_ = dir_ / "opener.sh";
     record_ = dir_ / "record";
-    test::spit(script_, "#!/bin/sh\n" + std::string(before) + "\n{ printf '%s\\0' \"$$\" \"$#\"; printf '%s\\0' \"$@\"; } > '" +
+    test::spit(script_, "#!/bin/sh\n" + std::string(before) +
+                            "\n{ printf '%s\\0' \"$$\" \"$#\"; printf '%s\\0' \"$@\"; } > '" +
                             record_.string() + ".tmp' && mv '" + record_.string() + ".tmp' '" +
                             record_.string() + "'\n");
     ::chmod(script_.c_str(), 0755);
@@ -115,7 +115,8 @@ TEST_F(SystemBrowserTest, AnOpenerThatCannotStartIsLoggedAndStillStampsTheLimite
   open_with("/nonexistent/opener", "https://esterno.example.com/");
   const std::vector<std::string> lines = err.lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "[guscio] non riesco ad aprire il browser del sistema: No such file or directory");
+  EXPECT_EQ(lines[0],
+            "[guscio] non riesco ad aprire il browser del sistema: No such file or directory");
   EXPECT_EQ(lines[1], "[guscio] apertura esterna ignorata: troppo ravvicinata");
 }
 

@@ -17,7 +17,8 @@ struct ClassCase {
 void expect_classes(std::string_view base_text, std::initializer_list<ClassCase> cases) {
   const Url base = parsed(base_text);
   for (const ClassCase& c : cases) {
-    EXPECT_EQ(classify_url(parsed(c.address), base), c.expected) << c.address << " against " << base_text;
+    EXPECT_EQ(classify_url(parsed(c.address), base), c.expected)
+        << c.address << " against " << base_text;
   }
 }
 
@@ -65,17 +66,16 @@ TEST(ClassifyUrl, BlobsTakeTheOriginWrittenInTheirPath) {
 }
 
 TEST(ClassifyUrl, BlankFramesOnlyExactly) {
-  expect_classes("https://suite.example.it",
-                 {
-                     {"about:blank", UrlClass::BlankFrame},
-                     {"about:srcdoc", UrlClass::BlankFrame},
-                     {"ABOUT:blank", UrlClass::BlankFrame},
-                     {"about:blank#top", UrlClass::Refused},
-                     {"about:blank?x", UrlClass::Refused},
-                     {"about:srcdoc#", UrlClass::Refused},
-                     {"about:config", UrlClass::Refused},
-                     {"about:BLANK", UrlClass::Refused},
-                 });
+  expect_classes("https://suite.example.it", {
+                                                 {"about:blank", UrlClass::BlankFrame},
+                                                 {"about:srcdoc", UrlClass::BlankFrame},
+                                                 {"ABOUT:blank", UrlClass::BlankFrame},
+                                                 {"about:blank#top", UrlClass::Refused},
+                                                 {"about:blank?x", UrlClass::Refused},
+                                                 {"about:srcdoc#", UrlClass::Refused},
+                                                 {"about:config", UrlClass::Refused},
+                                                 {"about:BLANK", UrlClass::Refused},
+                                             });
 }
 
 TEST(ClassifyUrl, BuiltInPagesOnlyOnLowerCaseLocalhost) {
@@ -95,16 +95,15 @@ TEST(ClassifyUrl, BuiltInPagesOnlyOnLowerCaseLocalhost) {
 }
 
 TEST(ClassifyUrl, MailAndTelephoneAreExternalWhateverTheyHold) {
-  expect_classes("https://suite.example.it",
-                 {
-                     {"mailto:a@b.it", UrlClass::External},
-                     {"MAILTO:a@b.it?subject=x", UrlClass::External},
-                     {"mailto:", UrlClass::External},
-                     {"tel:+390612345", UrlClass::External},
-                     {"tel:;;;", UrlClass::External},
-                     {"mailtox:a@b.it", UrlClass::Refused},
-                     {"tele:123", UrlClass::Refused},
-                 });
+  expect_classes("https://suite.example.it", {
+                                                 {"mailto:a@b.it", UrlClass::External},
+                                                 {"MAILTO:a@b.it?subject=x", UrlClass::External},
+                                                 {"mailto:", UrlClass::External},
+                                                 {"tel:+390612345", UrlClass::External},
+                                                 {"tel:;;;", UrlClass::External},
+                                                 {"mailtox:a@b.it", UrlClass::Refused},
+                                                 {"tele:123", UrlClass::Refused},
+                                             });
 }
 
 TEST(ClassifyUrl, EveryOtherSchemeIsRefused) {

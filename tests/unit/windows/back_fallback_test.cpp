@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 constexpr auto AFTER_TIMER = BACK_ANSWER_TIMEOUT + 400ms;
 
 std::string fallback_line(const std::string& target) {
-  return "[guscio] \xC2\xABIndietro\xC2\xBB: la pagina non risponde (un documento mostrato), torno a " +
+  return "[guscio] \xC2\xABIndietro\xC2\xBB: la pagina non risponde (un documento mostrato), torno "
+         "a " +
          target + "\n";
 }
 
@@ -61,8 +62,9 @@ TEST_F(BackAttempts, AnswersDecideOnceAndTheTimerNeverAddsASecondStep) {
     bool falls_back;
   };
   const std::vector<Case> cases{
-      {"\"indietro\"", false}, {"", true},           {"indietro", true},
-      {" \"indietro\"", true}, {"\"indietro\" ", true}, {"\"Indietro\"", true},
+      {"\"indietro\"", false},  {"", true},
+      {"indietro", true},       {" \"indietro\"", true},
+      {"\"indietro\" ", true},  {"\"Indietro\"", true},
       {"\"indietro\"\n", true}, {"null", true},
   };
   std::vector<std::shared_ptr<fake::FakeWindow>> windows;

@@ -49,10 +49,12 @@ TEST(MenuBar, HasTheFiveSubmenusWithTheirEntriesInOrder) {
   const std::vector<std::vector<std::string>> expected{
       {"std " + kind(S::About) + " Informazioni su Quadrivia Suite", "---",
        "item menu-impostazioni Impostazioni\u2026 [,]",
-       "item menu-aggiornamenti Cerca aggiornamenti\u2026", "---", "std " + kind(S::Services) + " Servizi",
-       "---", "std " + kind(S::Hide) + " Nascondi Quadrivia Suite",
-       "std " + kind(S::HideOthers) + " Nascondi altre", "std " + kind(S::ShowAll) + " Mostra tutte",
-       "---", "std " + kind(S::Quit) + " Esci da Quadrivia Suite"},
+       "item menu-aggiornamenti Cerca aggiornamenti\u2026", "---",
+       "std " + kind(S::Services) + " Servizi", "---",
+       "std " + kind(S::Hide) + " Nascondi Quadrivia Suite",
+       "std " + kind(S::HideOthers) + " Nascondi altre",
+       "std " + kind(S::ShowAll) + " Mostra tutte", "---",
+       "std " + kind(S::Quit) + " Esci da Quadrivia Suite"},
       {"std " + kind(S::Undo) + " Annulla", "std " + kind(S::Redo) + " Ripeti", "---",
        "std " + kind(S::Cut) + " Taglia", "std " + kind(S::Copy) + " Copia",
        "std " + kind(S::Paste) + " Incolla", "std " + kind(S::SelectAll) + " Seleziona tutto"},
@@ -60,13 +62,15 @@ TEST(MenuBar, HasTheFiveSubmenusWithTheirEntriesInOrder) {
        "item vai-ricarica Ricarica la pagina [R]", "---", "item zoom-piu Ingrandisci [=]",
        "item zoom-meno Riduci [-]", "item zoom-reale Dimensioni reali [0]", "---",
        "std " + kind(S::Fullscreen) + " Schermo intero"},
-      {"item menu-nuova-finestra Nuova finestra [N]", "---", "std " + kind(S::Minimize) + " Contrai",
-       "std " + kind(S::Maximize) + " Zoom", "std " + kind(S::CloseWindow) + " Chiudi finestra", "---",
+      {"item menu-nuova-finestra Nuova finestra [N]", "---",
+       "std " + kind(S::Minimize) + " Contrai", "std " + kind(S::Maximize) + " Zoom",
+       "std " + kind(S::CloseWindow) + " Chiudi finestra", "---",
        "std " + kind(S::BringAllToFront) + " Porta tutto in primo piano"},
       {"item aiuto-browser Apri Quadrivia Suite nel browser",
        "item aiuto-sito Pagina dell'app e novit\u00E0"},
   };
-  const std::vector<std::string> labels{"Quadrivia Suite", "Modifica", "Vista", "Finestra", "Aiuto"};
+  const std::vector<std::string> labels{"Quadrivia Suite", "Modifica", "Vista", "Finestra",
+                                        "Aiuto"};
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(labels[i]);
     EXPECT_EQ(bar->submenus[i].label, labels[i]);
@@ -177,26 +181,58 @@ TEST_P(MenuBarFailure, ReturnsTheFirstFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuBarFailure,
     testing::Values(
-        FailureCase{"plain", {"zoom-meno"}, {}, {}, false, "item zoom-meno refused", "submenu:Finestra"},
+        FailureCase{
+            "plain", {"zoom-meno"}, {}, {}, false, "item zoom-meno refused", "submenu:Finestra"},
         FailureCase{"last_plain", {"aiuto-sito"}, {}, {}, false, "item aiuto-sito refused", "bar"},
-        FailureCase{"standard", {}, {"Copia"}, {}, false, "standard item Copia refused", "submenu:Vista"},
+        FailureCase{
+            "standard", {}, {"Copia"}, {}, false, "standard item Copia refused", "submenu:Vista"},
         FailureCase{"separator", {}, {""}, {}, false, "standard item  refused", "submenu:Modifica"},
-        FailureCase{"about", {}, {"Informazioni su Quadrivia Suite"}, {}, false,
-                    "standard item Informazioni su Quadrivia Suite refused", "submenu:Modifica"},
+        FailureCase{"about",
+                    {},
+                    {"Informazioni su Quadrivia Suite"},
+                    {},
+                    false,
+                    "standard item Informazioni su Quadrivia Suite refused",
+                    "submenu:Modifica"},
         // A plain item is created before its submenu is built, so it wins over an earlier
         // standard item of the same submenu.
-        FailureCase{"plain_after_standard", {"menu-aggiornamenti"}, {"Informazioni su Quadrivia Suite"},
-                    {}, false, "item menu-aggiornamenti refused", "submenu:Modifica"},
+        FailureCase{"plain_after_standard",
+                    {"menu-aggiornamenti"},
+                    {"Informazioni su Quadrivia Suite"},
+                    {},
+                    false,
+                    "item menu-aggiornamenti refused",
+                    "submenu:Modifica"},
         // A standard item of an earlier submenu wins over a plain item of a later one.
-        FailureCase{"standard_before_later_plain", {"vai-avanti"}, {"Taglia"}, {}, false,
-                    "standard item Taglia refused", "submenu:Vista"},
-        // First standard failure in entry order.
-        FailureCase{"two_standards", {}, {"Chiudi finestra", "Contrai"}, {}, false,
-                    "standard item Contrai refused", "submenu:Aiuto"},
-        // The submenu's own failure comes before its entries'.
-        FailureCase{"submenu_first", {}, {"Annulla"}, {"Modifica"}, false, "submenu Modifica refused",
+        FailureCase{"standard_before_later_plain",
+                    {"vai-avanti"},
+                    {"Taglia"},
+                    {},
+                    false,
+                    "standard item Taglia refused",
                     "submenu:Vista"},
-        FailureCase{"window_submenu", {}, {}, {"Finestra"}, false, "submenu Finestra refused",
+        // First standard failure in entry order.
+        FailureCase{"two_standards",
+                    {},
+                    {"Chiudi finestra", "Contrai"},
+                    {},
+                    false,
+                    "standard item Contrai refused",
+                    "submenu:Aiuto"},
+        // The submenu's own failure comes before its entries'.
+        FailureCase{"submenu_first",
+                    {},
+                    {"Annulla"},
+                    {"Modifica"},
+                    false,
+                    "submenu Modifica refused",
+                    "submenu:Vista"},
+        FailureCase{"window_submenu",
+                    {},
+                    {},
+                    {"Finestra"},
+                    false,
+                    "submenu Finestra refused",
                     "submenu:Aiuto"},
         FailureCase{"bar", {}, {}, {}, true, "menu bar refused", ""}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -208,14 +244,27 @@ struct AcceleratorCase {
 
 TEST(ParseAccelerator, ReadsOnlyThePrimaryModifierWithOneKey) {
   const std::vector<AcceleratorCase> cases{
-      {"CmdOrCtrl+,", ","}, {"CmdOrCtrl+[", "["}, {"CmdOrCtrl+]", "]"}, {"CmdOrCtrl+R", "R"},
-      {"CmdOrCtrl+=", "="}, {"CmdOrCtrl+-", "-"}, {"CmdOrCtrl+0", "0"}, {"CmdOrCtrl+N", "N"},
+      {"CmdOrCtrl+,", ","},
+      {"CmdOrCtrl+[", "["},
+      {"CmdOrCtrl+]", "]"},
+      {"CmdOrCtrl+R", "R"},
+      {"CmdOrCtrl+=", "="},
+      {"CmdOrCtrl+-", "-"},
+      {"CmdOrCtrl+0", "0"},
+      {"CmdOrCtrl+N", "N"},
       {"CmdOrCtrl+\xC3\xA0", "\xC3\xA0"},
-      {"CmdOrCtrl+", std::nullopt}, {"CmdOrCtrl+RR", std::nullopt},
-      {"CmdOrCtrl+Shift+R", std::nullopt}, {"Ctrl+R", std::nullopt}, {"cmdorctrl+R", std::nullopt},
-      {"R", std::nullopt}, {"", std::nullopt}, {"CmdOrCtrl+ ", std::nullopt},
-      {"CmdOrCtrl+\t", std::nullopt}, {"CmdOrCtrl+\xC3", std::nullopt},
-      {"CmdOrCtrl+\x80", std::nullopt}, {" CmdOrCtrl+R", std::nullopt},
+      {"CmdOrCtrl+", std::nullopt},
+      {"CmdOrCtrl+RR", std::nullopt},
+      {"CmdOrCtrl+Shift+R", std::nullopt},
+      {"Ctrl+R", std::nullopt},
+      {"cmdorctrl+R", std::nullopt},
+      {"R", std::nullopt},
+      {"", std::nullopt},
+      {"CmdOrCtrl+ ", std::nullopt},
+      {"CmdOrCtrl+\t", std::nullopt},
+      {"CmdOrCtrl+\xC3", std::nullopt},
+      {"CmdOrCtrl+\x80", std::nullopt},
+      {" CmdOrCtrl+R", std::nullopt},
   };
   for (const AcceleratorCase& c : cases) {
     std::optional<Accelerator> parsed = parse_accelerator(c.text);

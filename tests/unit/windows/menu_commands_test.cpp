@@ -117,7 +117,8 @@ TEST_F(MenuCommands, FailuresOfTheFocusedWindowShareOneLineNamingTheItem) {
       {"vai-avanti", [](fake::FakeWindow& w) { w.fail_eval = Error{"eval refused"}; }},
       {"vai-indietro", [](fake::FakeWindow& w) { w.fail_eval = Error{"eval refused"}; }},
       {"vai-ricarica", [](fake::FakeWindow& w) { w.fail_reload = Error{"reload refused"}; }},
-      {"menu-impostazioni", [](fake::FakeWindow& w) { w.fail_navigate = Error{"navigate refused"}; }},
+      {"menu-impostazioni",
+       [](fake::FakeWindow& w) { w.fail_navigate = Error{"navigate refused"}; }},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -143,7 +144,8 @@ TEST_F(MenuCommands, UpdatesNoticeShowsVersionAndDownloadPage) {
   EXPECT_EQ(dialog.title, "Aggiornamenti");
   EXPECT_EQ(dialog.text,
             "Questa versione di Quadrivia Suite (0.1.0) non si aggiorna da sola: la versione nuova "
-            "si scarica da " + std::string(DOWNLOAD_PAGE_URL));
+            "si scarica da " +
+                std::string(DOWNLOAD_PAGE_URL));
   EXPECT_FALSE(dialog.custom_buttons.has_value());
   // Any answer is accepted and changes nothing.
   app->answer_dialog(DialogAnswer{DialogAnswer::Kind::Cancel, ""});

@@ -51,10 +51,12 @@ TEST_F(BuildSuiteWindow, BakesInThePermissionWordCurrentWhenBuilt) {
   const Url base = test::parse_or_die("https://suite.example");
   permission_state().store(NotificationPermission::Granted);
   WindowBuilder granted = build_suite_window(app, "suite-10", base, base);
-  EXPECT_EQ(granted.init_scripts[1], notification_polyfill_script("https://suite.example", "granted"));
+  EXPECT_EQ(granted.init_scripts[1],
+            notification_polyfill_script("https://suite.example", "granted"));
   permission_state().store(NotificationPermission::Denied);
   WindowBuilder denied = build_suite_window(app, "suite-11", base, base);
-  EXPECT_EQ(denied.init_scripts[1], notification_polyfill_script("https://suite.example", "denied"));
+  EXPECT_EQ(denied.init_scripts[1],
+            notification_polyfill_script("https://suite.example", "denied"));
 }
 
 TEST_F(BuildSuiteWindow, HooksWorkOnTheirOwnBaseAndLabel) {
@@ -69,8 +71,10 @@ TEST_F(BuildSuiteWindow, HooksWorkOnTheirOwnBaseAndLabel) {
     EXPECT_FALSE(hooks.navigation(test::parse_or_die("data:text/html,x")));
   }
   // The page-load hook records under this window's label.
-  hooks.page_load(built.value(), test::parse_or_die("https://suite.example/a"), PageLoadEvent::Finished);
-  hooks.page_load(built.value(), test::parse_or_die("https://suite.example/b"), PageLoadEvent::Finished);
+  hooks.page_load(built.value(), test::parse_or_die("https://suite.example/a"),
+                  PageLoadEvent::Finished);
+  hooks.page_load(built.value(), test::parse_or_die("https://suite.example/b"),
+                  PageLoadEvent::Finished);
   EXPECT_EQ(previous_page("suite-12")->text(), "https://suite.example/a");
 }
 
@@ -125,7 +129,8 @@ TEST_F(NewWindowPolicy, WithoutSizeOrPositionLeavesThemUnset) {
 
 TEST_F(NewWindowPolicy, BlobOfTheSuitesOriginOpensToo) {
   NewWindowAnswer answer = handle_new_window(
-      app, base, request("blob:https://suite.example/0b5a0f3c-6d1e-4c44-9a43-5f3e0e0c0a11"), counter);
+      app, base, request("blob:https://suite.example/0b5a0f3c-6d1e-4c44-9a43-5f3e0e0c0a11"),
+      counter);
   EXPECT_EQ(answer.kind, NewWindowAnswer::Kind::Create);
 }
 

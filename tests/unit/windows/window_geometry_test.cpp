@@ -35,7 +35,11 @@ TEST(ParseWindowGeometry, AcceptsOnlyFiveFiniteNumbersWithinTheBounds) {
       {"10\t20\n1280 800 1 and further words", WindowGeometry{10, 20, 1280, 800, true}},
       {"  \t 10   20\r\n1280\v800\f0", WindowGeometry{10, 20, 1280, 800, false}},
       // U+00A0, U+2003 and U+3000 are white space too.
-      {"10\xC2\xA0" "20\xE2\x80\x83" "1280\xE3\x80\x80" "800 0", WindowGeometry{10, 20, 1280, 800, false}},
+      {"10\xC2\xA0"
+       "20\xE2\x80\x83"
+       "1280\xE3\x80\x80"
+       "800 0",
+       WindowGeometry{10, 20, 1280, 800, false}},
       {"inf 20 1280 800 0", std::nullopt},
       {"NaN 20 1280 800 0", std::nullopt},
       {"1e999 20 1280 800 0", std::nullopt},
@@ -198,7 +202,8 @@ TEST_F(SaveWindowGeometry, ReplacingAGoodFileLeavesNoTemporaryBehind) {
   window->position = PhysicalPosition{7, 8};
   EXPECT_EQ(saved(), "7 8 1280 800 0\n");
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file().parent_path())) {
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(file().parent_path())) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);

@@ -16,9 +16,8 @@ TEST(ZoomSteps, StepFromEveryFactor) {
     double previous;
   };
   const std::vector<Case> cases{
-      {1.0, 1.1, 0.9},   {0.67, 0.8, 0.5},  {0.5, 0.67, 0.5}, {2.0, 2.0, 1.5},
-      {0.4, 0.5, 0.5},   {3.0, 2.0, 2.0},   {1.0005, 1.1, 0.9}, {0.9995, 1.1, 0.9},
-      {1.05, 1.1, 1.0},  {0.6695, 0.8, 0.5},
+      {1.0, 1.1, 0.9}, {0.67, 0.8, 0.5},   {0.5, 0.67, 0.5},   {2.0, 2.0, 1.5},  {0.4, 0.5, 0.5},
+      {3.0, 2.0, 2.0}, {1.0005, 1.1, 0.9}, {0.9995, 1.1, 0.9}, {1.05, 1.1, 1.0}, {0.6695, 0.8, 0.5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(next_zoom_step(c.current), c.next) << c.current;
@@ -76,7 +75,8 @@ TEST_F(ZoomCommands, ARefusedZoomStillStoresTheNewFactor) {
   window->fail_zoom = Error{"no web view"};
   test::StderrCapture err;
   handle_menu_event(app, "zoom-piu");
-  EXPECT_EQ(err.take(), "[guscio] voce di menu \xC2\xABzoom-piu\xC2\xBB non riuscita: no web view\n");
+  EXPECT_EQ(err.take(),
+            "[guscio] voce di menu \xC2\xABzoom-piu\xC2\xBB non riuscita: no web view\n");
   EXPECT_EQ(zoom_map().factor("zoom-refused-1"), 1.1);
   window->fail_zoom.reset();
   handle_menu_event(app, "zoom-piu");
