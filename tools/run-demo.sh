@@ -105,11 +105,31 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-start xvfb Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display"
-display_known() { [[ -s $work/display ]]; }
-wait_for 20 display_known || { say "Xvfb did not start"; cat "$work/xvfb.err" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# A free display is one without lock file or socket; it is ours once its lock file
+# names our X server (another program may have raced us for it: then try the next).
+x_server_is_ours() {
+  local number=$1 pid=$2
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    local owner
+    owner=$(tr -d '[:space:]' <"/tmp/.X$number-lock" 2>/dev/null || true)
+    [[ -n $owner && $owner != "$pid" ]] && return 1
+    [[ $owner == "$pid" ]] && xdpyinfo -display ":$number" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+for number in $(seq 20 219); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+  start xvfb Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -noreset
+  if x_server_is_ours "$number" "${groups[-1]}"; then
+    export DISPLAY=":$number"
+    break
+  fi
+  kill -KILL -- "-${groups[-1]}" 2>/dev/null || true
+  unset 'groups[-1]'
+done
+[[ -n ${DISPLAY:-} ]] || { say "no free X display"; exit 1; }
 start openbox openbox --sm-disable
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 wait_for 10 wm_ready || say "openbox did not start; going on without a window manager"

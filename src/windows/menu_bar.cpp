@@ -15,7 +15,7 @@ namespace quadrivia {
 namespace {
 
 // One entry of the layout. Plain items carry a command; standard items a kind.
-struct EntrySpec {
+struct EntryLayout {
   enum class Kind { Plain, Standard, Separator };
   Kind kind = Kind::Separator;
   std::string label;
@@ -24,25 +24,25 @@ struct EntrySpec {
   StandardMenuItem standard = StandardMenuItem::Separator;
 };
 
-EntrySpec plain(MenuCommand command, std::string label,
-                std::optional<std::string_view> accelerator = std::nullopt) {
-  EntrySpec spec;
-  spec.kind = EntrySpec::Kind::Plain;
-  spec.label = std::move(label);
-  spec.command = command;
-  spec.accelerator = accelerator;
-  return spec;
+EntryLayout plain(MenuCommand command, std::string label,
+                  std::optional<std::string_view> accelerator = std::nullopt) {
+  EntryLayout entry;
+  entry.kind = EntryLayout::Kind::Plain;
+  entry.label = std::move(label);
+  entry.command = command;
+  entry.accelerator = accelerator;
+  return entry;
 }
 
-EntrySpec standard(StandardMenuItem kind, std::string label) {
-  EntrySpec spec;
-  spec.kind = EntrySpec::Kind::Standard;
-  spec.label = std::move(label);
-  spec.standard = kind;
-  return spec;
+EntryLayout standard(StandardMenuItem kind, std::string label) {
+  EntryLayout entry;
+  entry.kind = EntryLayout::Kind::Standard;
+  entry.label = std::move(label);
+  entry.standard = kind;
+  return entry;
 }
 
-EntrySpec separator() { return {}; }
+EntryLayout separator() { return {}; }
 
 std::string with_product(std::string_view before, std::string_view after = {}) {
   return std::string(before) + std::string(PRODUCT_NAME) + std::string(after);
@@ -61,23 +61,23 @@ AboutInfo about_info(const App& app) {
 // A plain item is created before its submenu is built, so its failure comes back at once,
 // ahead of any failure recorded for a standard item of the same submenu.
 Result<Submenu> build_entries(MenuToolkit& toolkit, SubmenuBuilder builder,
-                              const std::vector<EntrySpec>& entries, const AboutInfo& about) {
-  for (const EntrySpec& entry : entries) {
+                              const std::vector<EntryLayout>& entries, const AboutInfo& about) {
+  for (const EntryLayout& entry : entries) {
     switch (entry.kind) {
-      case EntrySpec::Kind::Plain: {
+      case EntryLayout::Kind::Plain: {
         Result<MenuItem> item = toolkit.menu_item(std::string(menu_command_id(entry.command)),
                                                   entry.label, true, entry.accelerator);
         if (!item) return item.error();
         builder.add_menu_entry(std::move(item).value());
         break;
       }
-      case EntrySpec::Kind::Standard:
+      case EntryLayout::Kind::Standard:
         builder.add_standard(entry.standard, entry.label,
                              entry.standard == StandardMenuItem::About
                                  ? std::optional<AboutInfo>(about)
                                  : std::nullopt);
         break;
-      case EntrySpec::Kind::Separator:
+      case EntryLayout::Kind::Separator:
         builder.add_menu_separator();
         break;
     }
@@ -93,12 +93,12 @@ Result<MenuBar> build_menu_bar(const App& app) {
   using Std = StandardMenuItem;
   using Cmd = MenuCommand;
 
-  struct SubmenuSpec {
+  struct SubmenuLayout {
     std::optional<std::string_view> id;
     std::string label;
-    std::vector<EntrySpec> entries;
+    std::vector<EntryLayout> entries;
   };
-  const std::vector<SubmenuSpec> layout{
+  const std::vector<SubmenuLayout> layout{
       {std::nullopt,
        std::string(PRODUCT_NAME),
        {standard(Std::About, with_product("Informazioni su ")), separator(),
@@ -134,11 +134,13 @@ Result<MenuBar> build_menu_bar(const App& app) {
   };
 
   std::vector<Submenu> submenus;
-  for (const SubmenuSpec& spec : layout) {
+  for (const SubmenuLayout& submenu_layout : layout) {
     SubmenuBuilder builder =
-        spec.id ? submenu_builder_with_id(toolkit, std::string(*spec.id), spec.label)
-                : submenu_builder(toolkit, spec.label);
-    Result<Submenu> submenu = build_entries(toolkit, std::move(builder), spec.entries, about);
+        submenu_layout.id
+            ? submenu_builder_with_id(toolkit, std::string(*submenu_layout.id), submenu_layout.label)
+            : submenu_builder(toolkit, submenu_layout.label);
+    Result<Submenu> submenu =
+        build_entries(toolkit, std::move(builder), submenu_layout.entries, about);
     if (!submenu) return submenu.error();
     submenus.push_back(std::move(submenu).value());
   }

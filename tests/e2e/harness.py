@@ -25,7 +25,6 @@ import itertools
 import json
 import os
 import re
-import select
 import shutil
 import subprocess
 import sys
@@ -53,6 +52,7 @@ PRODUCT_NAME = "Quadrivia Suite"
 BUNDLE_IDENTIFIER = "it.quadrivia.suite.guscio"
 DEFAULT_PORT = 8765
 SCREEN = "1920x1080x24"
+FIRST_DISPLAY = 20
 
 REQUIRED_PROGRAMS = ("Xvfb", "openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "xdpyinfo",
                      "dbus-daemon", "dbus-send", "import", "ip", "nsenter")
@@ -196,14 +196,19 @@ class _StderrReader:
 
     def finish(self, timeout=5.0):
         self._thread.join(timeout)
-        try:
-            os.close(self._fd)
-        except OSError:
-            pass
+        if self._fd is not None:
+            fd, self._fd = self._fd, None
+            try:
+                os.close(fd)
+            except OSError:
+                pass
 
 
 class ShellSession:
     """One sealed run of the shell; see the module's documentation.
+
+    A subclass may serve another suite (one that extends demo/server.py) by setting
+    server_script; it is started with the port and --verbose.
 
     tmp: folder for the session's files (HOME, logs); a new one under /tmp when None,
          removed at the end unless QUADRIVIA_E2E_KEEP is set.
@@ -215,6 +220,8 @@ class ShellSession:
          later with start_server() and start_shell()).
     shell_env: extra environment variables for the shell.
     """
+
+    server_script = None  # default: demo/server.py
 
     def __init__(self, tmp=None, *, shell=None, port=None, netns=None, server=True,
                  launch=True, shell_env=None):
@@ -233,6 +240,7 @@ class ShellSession:
         self._shell_env = dict(shell_env or {})
         self._processes = {}  # name -> Popen, in start order
         self._short = None
+        self.runtime_dir = None
         self.display = None
         self.bus = None
         self.shell = None
@@ -275,8 +283,9 @@ class ShellSession:
         if missing:
             raise HarnessError("missing programs: %s (tools/install-packages.sh installs them)"
                                % ", ".join(missing))
+        # The Downloads folder exists, as on a desktop where xdg-user-dirs has run.
         for folder in (self.home, self.logs, self.data_home, self.config_home,
-                       self.home / ".cache"):
+                       self.home / ".cache", self.downloads):
             folder.mkdir(parents=True, exist_ok=True)
         # XDG_RUNTIME_DIR and the bus hold sockets, whose paths must stay short.
         self._short = Path(tempfile.mkdtemp(prefix="qrun-", dir="/tmp"))
@@ -341,10 +350,11 @@ class ShellSession:
             "XDG_DATA_HOME": str(self.data_home),
             "XDG_CONFIG_HOME": str(self.config_home),
             "XDG_CACHE_HOME": str(self.home / ".cache"),
-            "XDG_RUNTIME_DIR": str(self.runtime_dir),
             "GDK_BACKEND": "x11",
             "QUADRIVIA_TEST_OPENER_LOG": str(self.opener_log),
         }
+        if self.runtime_dir:
+            env["XDG_RUNTIME_DIR"] = str(self.runtime_dir)
         if self.display:
             env["DISPLAY"] = self.display
         if self.bus:
@@ -403,34 +413,42 @@ class ShellSession:
     # ---- X server and window manager ------------------------------------------------
 
     def _start_x(self):
-        # Xvfb picks a free display itself and names it on the pipe once it is ready,
-        # so parallel sessions never race for a number.
-        read_end, write_end = os.pipe()
-        try:
-            self._start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
-        finally:
-            os.close(write_end)
-        try:
-            number = b""
-            deadline = time.monotonic() + 20
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
-                ready, _, _ = select.select([read_end], [], [], 0.5)
-                if ready:
-                    chunk = os.read(read_end, 32)
-                    if not chunk:
-                        break
-                    number += chunk
-        finally:
-            os.close(read_end)
-        if not number.strip().isdigit():
-            raise HarnessError("Xvfb did not start (see %s)" % (self.logs / "xvfb.log"))
-        self.display = ":" + number.strip().decode()
-        wait_until(lambda: self.run(["xdpyinfo"], check=False) != "", 10, "Xvfb answers")
+        # A display is ours once the X server's lock file names our server: another
+        # session that raced for the same number lost, and we try the next one.
+        for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
+            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+                continue
+            process = self._start("xvfb", ["Xvfb", f":{number}", "-screen", "0", SCREEN,
+                                           "-nolisten", "tcp", "-noreset"])
+            if self._x_server_ready(process, number):
+                self.display = f":{number}"
+                break
+            stop_group(self._processes.pop("xvfb"))
+        else:
+            raise HarnessError("no free X display (see %s)" % (self.logs / "xvfb.log"))
         self._start("openbox", ["openbox", "--sm-disable"])
         wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                    check=False),
                    10, "openbox manages the screen")
+
+    def _x_server_ready(self, process, number, timeout=20):
+        lock = Path(f"/tmp/.X{number}-lock")
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                return False
+            try:
+                owner = int(lock.read_text().strip())
+            except (OSError, ValueError):
+                owner = None
+            if owner is not None and owner != process.pid:
+                return False
+            if owner == process.pid and subprocess.run(
+                    ["xdpyinfo", "-display", f":{number}"], stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL, timeout=10).returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
 
     # ---- D-Bus, notifications, accessibility ------------------------------------------
 
@@ -457,7 +475,8 @@ class ShellSession:
         out.write_bytes(b"")
         with open(out, "ab") as stdout:
             process = self._start("server", self._in_netns(
-                [SYSTEM_PYTHON, str(DEMO_SERVER), str(self.port), "--verbose"]), stdout=stdout)
+                [SYSTEM_PYTHON, str(self.server_script or DEMO_SERVER), str(self.port), "--verbose"]),
+                stdout=stdout)
 
         def listening():
             if process.poll() is not None:
@@ -471,7 +490,9 @@ class ShellSession:
         if process is not None:
             stop_group(process)
 
-    def _http(self, method, path, body=None):
+    def http(self, method, path, body=None):
+        """The text of the suite server's answer to one request made from inside the
+        session's network."""
         url = self.suite_url + path
         if self.netns:
             # The server's loopback exists only inside the namespace.
@@ -486,13 +507,15 @@ class ShellSession:
                                     timeout=10) as answer:
             return answer.read().decode("utf-8")
 
+    _http = http  # the earlier name, still used by some tests
+
     def server_log(self):
         """Every request the suite's server received: dicts with method, path (with the
         query), headers and time."""
-        return json.loads(self._http("GET", "/__log"))
+        return json.loads(self.http("GET", "/__log"))
 
     def clear_server_log(self):
-        self._http("POST", "/__log/clear", "")
+        self.http("POST", "/__log/clear", "")
 
     def wait_for_request(self, path, method="GET", timeout=10, after=0):
         """The first request for path (exact, with query; or a compiled regex) from
@@ -507,11 +530,11 @@ class ShellSession:
 
     def reports(self, tipo=None):
         """What the demo pages reported: their JSON objects, oldest first."""
-        found = [entry["data"] for entry in json.loads(self._http("GET", "/__reports"))]
+        found = [entry["data"] for entry in json.loads(self.http("GET", "/__reports"))]
         return [r for r in found if tipo is None or (isinstance(r, dict) and r.get("tipo") == tipo)]
 
     def clear_reports(self):
-        self._http("POST", "/__reports/clear", "")
+        self.http("POST", "/__reports/clear", "")
 
     def wait_for_report(self, tipo, timeout=10, after=0, **fields):
         """The first report of kind tipo whose fields equal the given ones, from index
@@ -570,6 +593,10 @@ class ShellSession:
 
     def stderr_lines(self):
         return list(self._stderr.lines) if self._stderr else []
+
+    def guscio_lines(self):
+        """The shell's own diagnostics; the rest of standard error is the toolkit's."""
+        return [line for line in self.stderr_lines() if line.startswith("[guscio] ")]
 
     def stderr_mark(self):
         """An index for wait_for_stderr(after=...): only later lines count."""

@@ -62,10 +62,10 @@ class SessionTest(unittest.TestCase):
                 self.assertEqual(note["hints"].get("desktop-entry"), "prova.desktop")
 
             with self.subTest("the demo server logs requests and keeps reports"):
-                page = s._http("GET", "/?x=1")
+                page = s.http("GET", "/?x=1")
                 self.assertIn("data-pagina=\"home\"", page)
                 self.assertEqual(s.wait_for_request("/?x=1")["method"], "GET")
-                s._http("POST", "/__report", '{"tipo": "prova", "n": 1}')
+                s.http("POST", "/__report", '{"tipo": "prova", "n": 1}')
                 self.assertEqual(s.wait_for_report("prova", n=1)["n"], 1)
                 s.clear_server_log()
                 s.clear_reports()
@@ -146,7 +146,7 @@ class SessionTest(unittest.TestCase):
         with ShellSession(shell=TOY, launch=False, netns=True) as s:
             name = s.netns
             self.assertIn(name, namespaces())
-            s._http("GET", "/offline")
+            s.http("GET", "/offline")
             self.assertEqual(s.wait_for_request("/offline")["method"], "GET")
             if not host_busy:
                 self.assertFalse(host_port_open(s.port), "the server must listen only inside")

@@ -12,6 +12,9 @@ import urllib.parse
 from harness import wait_until
 from switchable_session import SwitchableSession, countdown_seconds
 
+# Every session runs in a network namespace of its own, so this file can run beside others.
+NETWORK_NAMESPACE = True
+
 NOTIFY_REQUEST = re.compile(
     r"^/\.quadrivia-guscio/notifica\?titolo=([^&]*)&testo=([^&]*)&_=(\d+)$")
 PERMISSION_REQUEST = re.compile(r"^/\.quadrivia-guscio/notifiche-permesso\?_=\d+$")

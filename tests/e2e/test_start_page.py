@@ -19,9 +19,11 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import SYSTEM_PYTHON, HarnessError, wait_until
-from private_bus import stop_group
-from switchable_session import SwitchableSession, countdown_seconds
+from harness import SYSTEM_PYTHON, HarnessError
+from switchable_session import SwitchableSession
+
+# Every session runs in a network namespace of its own, so this file can run beside others.
+NETWORK_NAMESPACE = True
 
 HERE = Path(__file__).resolve().parent
 VIEW = HERE / "start_page_view.py"
@@ -69,7 +71,7 @@ def shows(state, expected):
 class StartPageView:
     """start_page_view.py in a session, with what it reported so far."""
 
-    def __init__(self, session, policy="widened", suite=None):
+    def __init__(self, session, policy="widened", suite=None, name="start-page-view"):
         pages = session.root / "pagine"
         if not pages.is_dir():
             pages.mkdir()
@@ -78,10 +80,9 @@ class StartPageView:
                 "--policy", str(pages / f"policy-{policy}.txt")]
         if suite is not None:
             argv += ["--suite", suite]
-        with open(session.logs / "start-page-view.log", "ab") as log:
+        with open(session.logs / f"{name}.log", "ab") as log:
             self.process = session.start_helper(
-                "start-page-view", argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                stderr=log)
+                name, argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
         self.states = []
         self.answers = {}
         self._next_id = 0
@@ -143,20 +144,28 @@ class StartPageView:
 @needs_namespace
 class StartPageInAViewTest(unittest.TestCase):
     def test_no_address_shows_its_section_and_never_asks(self):
-        for given in (None, ""):
-            with self.subTest(global_value=given), SwitchableSession(launch=False) as s:
-                view = StartPageView(s, suite=given)
-                shown_at, first = view.wait_state({"errore": True}, 20, message="the page")
-                self.assertTrue(shows(first["stato"], error_section("indirizzo")), first)
-                self.assertEqual(first["stato"]["dettaglio"], "", "no countdown")
-                # Longer than the countdown would run, then a retry by hand.
-                time.sleep(16.5)
-                view.run("document.getElementById('riprova').click();")
-                time.sleep(1)
-                self.assertEqual(
-                    {json.dumps(e["stato"], sort_keys=True) for e in view.states[shown_at:]},
-                    {json.dumps(first["stato"], sort_keys=True)}, "nothing changes")
-                self.assertEqual(s.server_log(), [], "no request")
+        with SwitchableSession(launch=False) as s:
+            # The global missing, and the global an empty text: two pages side by side.
+            views = {given: StartPageView(s, suite=given, name=f"view-{i}")
+                     for i, given in enumerate((None, ""))}
+            first = {}
+            for given, view in views.items():
+                with self.subTest(global_value=given):
+                    shown_at, shown = view.wait_state({"errore": True}, 20, message="the page")
+                    first[given] = shown_at, shown["stato"]
+                    self.assertTrue(shows(shown["stato"], error_section("indirizzo")), shown)
+                    self.assertEqual(shown["stato"]["dettaglio"], "", "no countdown")
+            # Longer than the countdown would run, then a retry by hand.
+            time.sleep(16.5)
+            for given, view in views.items():
+                with self.subTest(global_value=given):
+                    view.run("document.getElementById('riprova').click();")
+                    time.sleep(1)
+                    shown_at, shown = first[given]
+                    self.assertEqual(
+                        {json.dumps(e["stato"], sort_keys=True) for e in view.states[shown_at:]},
+                        {json.dumps(shown, sort_keys=True)}, "nothing changes")
+            self.assertEqual(s.server_log(), [], "no request")
 
     def test_offline_at_start_then_online(self):
         with SwitchableSession(launch=False) as s:
@@ -171,8 +180,7 @@ class StartPageInAViewTest(unittest.TestCase):
                 self.assertEqual(s.server_log(), [])
 
             s.set_online(True)
-            opened_at, _ = view.wait_state({"indirizzo": s.suite_url + "/"}, 20,
-                                           message="the suite")
+            view.wait_state({"indirizzo": s.suite_url + "/"}, 20, message="the suite")
             with self.subTest("online: one probe, then the suite"):
                 probe, page = s.root_requests()[:2]
                 self.assertEqual(probe["headers"].get("sec-fetch-mode"), "no-cors")
@@ -197,7 +205,7 @@ class StartPageInAViewTest(unittest.TestCase):
                                 error["t"] - waiting["t"])
                 self.assertEqual(error["stato"]["dettaglio"], "Nuovo tentativo fra 15 s")
 
-            _, counting = view.wait_state({"dettaglio": "Nuovo tentativo fra 12 s"}, 6, error_at)
+            view.wait_state({"dettaglio": "Nuovo tentativo fra 12 s"}, 6, error_at)
             s.set_online(False)
             offline_at, offline = view.wait_state({"titolo": TITLES["rete"]}, 15, error_at)
             with self.subTest("offline while the error shows: the network texts, from 15"):
@@ -206,7 +214,7 @@ class StartPageInAViewTest(unittest.TestCase):
 
             probes = len(s.root_requests())
             s.set_online(True)
-            again_at, again = view.wait_state({"attesa": True, "bottoneAttivo": False}, 15,
+            again_at, _ = view.wait_state({"attesa": True, "bottoneAttivo": False}, 15,
                                               offline_at, "a new attempt when online")
             with self.subTest("online: a new attempt at once"):
                 self.assertEqual(len(s.root_requests()), probes + 1)

@@ -28,7 +28,7 @@ class StartupTest(unittest.TestCase):
             # The page's own title does not replace the window's.
             self.assertEqual(s.window(main.xid).name, PRODUCT_NAME)
             self.assertEqual([w.xid for w in s.windows()], [main.xid])
-            self.assertEqual([l for l in s.stderr_lines() if l.startswith("[guscio]")], [])
+            self.assertEqual(s.guscio_lines(), [])
 
             s.close(main.xid)
             self.assertEqual(s.wait_exit(), 0)

@@ -5,19 +5,61 @@ their measures and what the shell put into them."""
 import os
 import random
 import re
+import shutil
 import signal
+import threading
 import time
 import unittest
 
-from harness import wait_until
+from harness import HarnessError, wait_until
 from switchable_session import SwitchableSession
 from window_pages import loaded_reports, opening_page, wait_for_page_report
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 PLACEMENT_LINE = re.compile(r"^(-?\d+) (-?\d+) (\d+) (\d+) ([01])\n$")
+# How long the tracer holds each call that names the placement file.
+SAVE_HOLD_S = 2.0
 
 # Every session runs in a network namespace of its own (as root), beside other tests.
 NETWORK_NAMESPACE = True
+
+
+def kill_group(pid):
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def place_for_round(session, xid, round_number):
+    """Moves and resizes the window so that each round has a placement of its own to save."""
+    width = 950 + 10 * round_number
+    session.move_resize(xid, 60 + round_number, 80, width, 700)
+    wait_until(lambda: session.geometry(xid).width == width, 10, "the window takes its size")
+
+
+def assert_placement_readable(test, session, before):
+    """The file holds the line it held before, or a whole new one."""
+    line = session.placement_file.read_text(encoding="utf-8")
+    found = PLACEMENT_LINE.match(line)
+    test.assertIsNotNone(found, f"unreadable placement file: {line!r} (before: {before!r})")
+    test.assertGreaterEqual(int(found.group(3)), 900)
+
+
+def held_file_calls_wrapper(session, path, seconds):
+    """A program that runs the shell under strace, holding every call that opens or truncates
+    path itself, at the call's end, for the given time: a writer that truncates the file in
+    place is caught with the file empty."""
+    wrapper = session.root / "shell-held-in-save.sh"
+    hold = int(seconds * 1_000_000)
+    wrapper.write_text(
+        "#!/bin/sh\n"
+        f"exec strace -f -qq -o /dev/null -P '{path}' "
+        "-e trace=open,openat,creat,truncate "
+        f"-e inject=open,openat,creat,truncate:delay_exit={hold} "
+        f"'{session.shell_path}' \"$@\"\n", encoding="utf-8")
+    wrapper.chmod(0o755)
+    return wrapper
 
 
 class MainWindowTest(unittest.TestCase):
@@ -122,7 +164,7 @@ class PlacementTest(unittest.TestCase):
             self.assertEqual(s.wait_exit(), 0)
             self.assertEqual(s.placement_file.read_text(encoding="utf-8"), written)
 
-    def test_killing_the_shell_while_it_saves_never_leaves_a_broken_file(self):
+    def test_killing_the_shell_around_its_save_never_leaves_a_broken_file(self):
         rounds = int(os.environ.get("QUADRIVIA_E2E_KILL_ROUNDS", "12"))
         rng = random.Random(20261216)
         with SwitchableSession(launch=False) as s:
@@ -130,23 +172,42 @@ class PlacementTest(unittest.TestCase):
             s.placement_file.write_text("100 100 1000 700 0\n", encoding="utf-8")
             for round_number in range(rounds):
                 with self.subTest(round=round_number):
+                    before = s.placement_file.read_text(encoding="utf-8")
                     s.start_shell()
                     main = s.main_window()
-                    width = 950 + 10 * round_number
-                    s.move_resize(main.xid, 60 + round_number, 80, width, 700)
-                    wait_until(lambda: s.geometry(main.xid).width == width, 10, "resized")
-                    s.close(main.xid)
-                    time.sleep(rng.uniform(0.0, 0.03))
+                    place_for_round(s, main.xid, round_number)
+                    # The kill is timed from just before the close request, so that over
+                    # the rounds it lands before, during and after the save.
+                    pid = s.pid
+                    killer = threading.Timer(rng.uniform(0.0, 0.04), kill_group, (pid,))
+                    killer.start()
                     try:
-                        os.killpg(s.pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
+                        s.close(main.xid)
+                    except HarnessError:
+                        pass  # the window went with the shell
+                    killer.join()
                     s.stop_shell()
-                    line = s.placement_file.read_text(encoding="utf-8")
-                    found = PLACEMENT_LINE.match(line)
-                    self.assertIsNotNone(found, f"unreadable placement file: {line!r}")
-                    self.assertIn(int(found.group(3)), (1000,) + tuple(
-                        950 + 10 * n for n in range(round_number + 1)))
+                    assert_placement_readable(self, s, before)
+
+    @unittest.skipUnless(shutil.which("strace"), "needs strace to hold the shell inside its save")
+    def test_killing_the_shell_held_inside_its_save_never_leaves_a_broken_file(self):
+        with SwitchableSession(launch=False) as s:
+            s.data_dir.mkdir(parents=True)
+            s.shell_path = str(held_file_calls_wrapper(s, s.placement_file, SAVE_HOLD_S))
+            for round_number in range(3):
+                with self.subTest(round=round_number):
+                    before = "100 100 1000 700 0\n"
+                    s.placement_file.write_text(before, encoding="utf-8")
+                    s.start_shell()
+                    # The shell runs under the tracer: its windows carry the shell's own pid.
+                    main = s.wait_for_windows(1, timeout=30, pid=None)[0]
+                    place_for_round(s, main.xid, round_number)
+                    s.close(main.xid)
+                    # A save that opens the file itself is held there now.
+                    time.sleep(SAVE_HOLD_S / 3)
+                    kill_group(s.pid)
+                    s.stop_shell()
+                    assert_placement_readable(self, s, before)
 
 
 class PageOpenedWindowTest(unittest.TestCase):

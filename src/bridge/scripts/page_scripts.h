@@ -11,8 +11,7 @@ namespace quadrivia {
 std::string connection_overlay_script(std::string_view origin);
 
 // permission_word: "default", "granted" or "denied", the permission when the window is built.
-std::string notification_polyfill_script(std::string_view origin,
-                                         std::string_view permission_word);
+std::string notification_polyfill_script(std::string_view origin, std::string_view permission_word);
 
 std::string print_override_script(std::string_view origin);
 

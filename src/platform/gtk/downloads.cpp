@@ -43,10 +43,8 @@ bool claim_destination(const std::filesystem::path& destination) {
 }
 
 void report_when_done(WebKitDownload* download, std::shared_ptr<Accepted> accepted) {
-  connect_signal<void, WebKitDownload*, GError*>(download, "failed",
-                                                 [accepted](WebKitDownload*, GError*) {
-                                                   accepted->failed = true;
-                                                 });
+  connect_signal<void, WebKitDownload*, GError*>(
+      download, "failed", [accepted](WebKitDownload*, GError*) { accepted->failed = true; });
   connect_signal<void, WebKitDownload*>(download, "finished", [accepted](WebKitDownload* self) {
     const auto& hook = accepted->window->hooks().download;
     if (!hook) return;
@@ -73,15 +71,16 @@ gboolean decide_destination(const std::weak_ptr<GtkApp>& weak_app, WebKitDownloa
 
   const std::filesystem::path name(suggested_name != nullptr ? suggested_name : "");
   Result<std::filesystem::path> folder = app->download_dir();
-  DownloadEvent event = DownloadRequested{.address = *address,
-                                          .destination = folder ? *folder / name : name};
+  DownloadEvent event =
+      DownloadRequested{.address = *address, .destination = folder ? *folder / name : name};
   if (!window->hooks().download(window, event)) {
     webkit_download_cancel(download);
     return TRUE;
   }
 
   // From here the hook expects to hear how the download ended, also when it cannot start.
-  report_when_done(download, std::make_shared<Accepted>(Accepted{window, std::move(*address), false}));
+  report_when_done(download,
+                   std::make_shared<Accepted>(Accepted{window, std::move(*address), false}));
   const auto& destination = std::get<DownloadRequested>(event).destination;
   GCharPtr destination_uri(g_filename_to_uri(destination.c_str(), nullptr, nullptr));
   if (!destination_uri || !claim_destination(destination)) {

@@ -85,11 +85,10 @@ Result<std::vector<Monitor>> GtkApp::available_monitors() {
       GdkRectangle area{};
       gdk_monitor_get_geometry(monitor, &area);
       const int scale = gdk_monitor_get_scale_factor(monitor);
-      monitors.push_back(Monitor{
-          .size = {static_cast<std::uint32_t>(area.width * scale),
-                   static_cast<std::uint32_t>(area.height * scale)},
-          .position = {area.x * scale, area.y * scale},
-          .scale_factor = static_cast<double>(scale)});
+      monitors.push_back(Monitor{.size = {static_cast<std::uint32_t>(area.width * scale),
+                                          static_cast<std::uint32_t>(area.height * scale)},
+                                 .position = {area.x * scale, area.y * scale},
+                                 .scale_factor = static_cast<double>(scale)});
     }
     return monitors;
   });
@@ -97,10 +96,9 @@ Result<std::vector<Monitor>> GtkApp::available_monitors() {
 
 void GtkApp::show_dialog(MessageDialog dialog, std::function<void(DialogAnswer)> on_answer) {
   // Once the loop has ended no dialog can be shown or answered; the request is dropped.
-  (void)run_on_gtk_thread(
-      [dialog = std::move(dialog), on_answer = std::move(on_answer)]() mutable {
-        show_message_dialog(dialog, std::move(on_answer));
-      });
+  (void)run_on_gtk_thread([dialog = std::move(dialog), on_answer = std::move(on_answer)]() mutable {
+    show_message_dialog(dialog, std::move(on_answer));
+  });
 }
 
 Status GtkApp::post_to_event_loop(std::function<void()> task) {

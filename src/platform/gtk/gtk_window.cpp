@@ -139,9 +139,8 @@ Status GtkWindowHandle::eval_script_with_callback(std::string script,
                                                   std::function<void(std::string json)> callback) {
   return post([script = std::move(script), callback = std::move(callback)](GtkWindowHandle& w) {
     webkit_web_view_evaluate_javascript(
-        w.web_view(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-        nullptr, async_trampoline,
-        async_closure([callback](GObject* view, GAsyncResult* result) {
+        w.web_view(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        async_trampoline, async_closure([callback](GObject* view, GAsyncResult* result) {
           std::string json = script_result_json(view, result);
           if (callback) callback(std::move(json));
         }));
@@ -159,7 +158,8 @@ Status GtkWindowHandle::reload_page() {
 }
 
 Status GtkWindowHandle::set_zoom(double factor) {
-  return post([factor](GtkWindowHandle& w) { webkit_web_view_set_zoom_level(w.web_view(), factor); });
+  return post(
+      [factor](GtkWindowHandle& w) { webkit_web_view_set_zoom_level(w.web_view(), factor); });
 }
 
 Result<std::string> GtkWindowHandle::current_url() {
@@ -172,7 +172,8 @@ Result<std::string> GtkWindowHandle::current_url() {
 
 Status GtkWindowHandle::print_page() {
   return post([](GtkWindowHandle& w) {
-    auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.web_view()));
+    auto operation =
+        GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.web_view()));
     webkit_print_operation_run_dialog(operation.get(), w.gtk_window());
   });
 }

@@ -29,8 +29,8 @@ class GtkWindowHandle final : public WindowHandle,
     GObjectPtr<WebKitWebView> web_view;
   };
 
-  GtkWindowHandle(std::string label, std::weak_ptr<GtkApp> app, Widgets widgets,
-                  WebViewHooks hooks, WebKitWebView* opener_view);
+  GtkWindowHandle(std::string label, std::weak_ptr<GtkApp> app, Widgets widgets, WebViewHooks hooks,
+                  WebKitWebView* opener_view);
   // The last handle may go on any thread; the widgets are released on the GTK thread.
   ~GtkWindowHandle() override;
   GtkWindowHandle(const GtkWindowHandle&) = delete;

@@ -66,7 +66,8 @@ Result<T> query_on_gtk_thread(std::function<Result<T>()> query) {
 
   auto slot = std::make_shared<Slot>();
   auto guard = std::make_shared<DropGuard>(slot);
-  Status posted = run_on_gtk_thread([guard, query = std::move(query)] { guard->slot->give(query()); });
+  Status posted =
+      run_on_gtk_thread([guard, query = std::move(query)] { guard->slot->give(query()); });
   if (!posted) return posted.error();
   guard.reset();
 

@@ -33,10 +33,9 @@ GtkWidget* render_entry(const MenuEntry& entry, GtkAccelGroup* accel_group,
     GtkWidget* widget = gtk_menu_item_new_with_label(item->label.c_str());
     gtk_widget_set_sensitive(widget, item->enabled);
     if (item->accelerator) add_shortcut(widget, accel_group, *item->accelerator);
-    connect_signal<void, GtkMenuItem*>(widget, "activate",
-                                       [choices, id = item->id](GtkMenuItem*) {
-                                         if (choices->item) choices->item(id);
-                                       });
+    connect_signal<void, GtkMenuItem*>(widget, "activate", [choices, id = item->id](GtkMenuItem*) {
+      if (choices->item) choices->item(id);
+    });
     return widget;
   }
   const auto& standard = std::get<StandardItem>(entry);

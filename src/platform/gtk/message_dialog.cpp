@@ -31,10 +31,9 @@ void show_message_dialog(const MessageDialog& dialog, std::function<void(DialogA
   std::vector<std::string> labels;
   if (dialog.custom_buttons) labels = {dialog.custom_buttons->first, dialog.custom_buttons->second};
 
-  GtkWidget* widget =
-      gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_INFO,
-                             labels.empty() ? GTK_BUTTONS_OK : GTK_BUTTONS_NONE, "%s",
-                             dialog.text.c_str());
+  GtkWidget* widget = gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_INFO,
+                                             labels.empty() ? GTK_BUTTONS_OK : GTK_BUTTONS_NONE,
+                                             "%s", dialog.text.c_str());
   gtk_window_set_title(GTK_WINDOW(widget), dialog.title.c_str());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     // A plain button, so the label is shown as given (no mnemonic underscores).
@@ -47,7 +46,8 @@ void show_message_dialog(const MessageDialog& dialog, std::function<void(DialogA
 
   connect_signal<void, GtkDialog*, gint>(
       widget, "response",
-      [labels = std::move(labels), on_answer = std::move(on_answer)](GtkDialog* self, gint response) {
+      [labels = std::move(labels), on_answer = std::move(on_answer)](GtkDialog* self,
+                                                                     gint response) {
         // Destroying the dialog ends its responses, so the answer is given once. The
         // handler's captures go with the dialog: take what is needed first.
         DialogAnswer answer = answer_for(response, labels);

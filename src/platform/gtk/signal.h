@@ -19,9 +19,9 @@ gulong connect_signal(gpointer instance, const char* signal,
                       std::type_identity_t<std::function<R(Args...)>> fn) {
   using Fn = std::function<R(Args...)>;
   auto* closure = new Fn(std::move(fn));
-  R (*trampoline)(Args..., gpointer) = [](Args... args, gpointer data) -> R {
-    return (*static_cast<Fn*>(data))(args...);
-  };
+  R (*trampoline)
+  (Args..., gpointer) =
+      [](Args... args, gpointer data) -> R { return (*static_cast<Fn*>(data))(args...); };
   return g_signal_connect_data(
       instance, signal, reinterpret_cast<GCallback>(trampoline), closure,
       [](gpointer data, GClosure*) { delete static_cast<Fn*>(data); }, GConnectFlags{});

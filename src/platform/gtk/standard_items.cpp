@@ -33,9 +33,8 @@ void show_about(GtkWindow* parent, const AboutInfo& about) {
     if (logo) gtk_about_dialog_set_logo(panel, logo.get());
   }
   gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
-  connect_signal<void, GtkDialog*, gint>(dialog, "response", [](GtkDialog* self, gint) {
-    gtk_widget_destroy(GTK_WIDGET(self));
-  });
+  connect_signal<void, GtkDialog*, gint>(
+      dialog, "response", [](GtkDialog* self, gint) { gtk_widget_destroy(GTK_WIDGET(self)); });
   gtk_window_present(GTK_WINDOW(dialog));
 }
 

@@ -39,14 +39,14 @@ bool navigation_allowed(const GtkWindowHandle& window, const char* uri) {
   return window.hooks().navigation(*address);
 }
 
-gboolean on_decide_policy(const std::weak_ptr<GtkWindowHandle>& weak, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type) {
+gboolean on_decide_policy(const std::weak_ptr<GtkWindowHandle>& weak,
+                          WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   auto window = weak.lock();
   if (!window || !window->alive()) return FALSE;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      WebKitNavigationAction* action =
-          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       if (navigation_allowed(*window, request_uri(action))) {
         webkit_policy_decision_use(decision);
       } else {
@@ -76,8 +76,8 @@ GtkWidget* on_create(const std::weak_ptr<GtkWindowHandle>& weak, WebKitWebView* 
   if (!address) return nullptr;
 
   auto opener = std::make_shared<OpenerView>(GObjectPtr<WebKitWebView>::ref(view));
-  NewWindowAnswer answer = window->hooks().new_window(
-      NewWindowRequest{std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
+  NewWindowAnswer answer = window->hooks().new_window(NewWindowRequest{
+      std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
   if (answer.kind != NewWindowAnswer::Kind::Create) return nullptr;
   // The engine accepts only a view made from this opener's configuration.
   auto created = std::dynamic_pointer_cast<GtkWindowHandle>(answer.window);
@@ -101,7 +101,8 @@ void on_ready_to_show(const std::weak_ptr<GtkWindowHandle>& weak,
     }
     window->set_content_size(size);
   }
-  if (geometry.x != 0 || geometry.y != 0) gtk_window_move(window->gtk_window(), geometry.x, geometry.y);
+  if (geometry.x != 0 || geometry.y != 0)
+    gtk_window_move(window->gtk_window(), geometry.x, geometry.y);
   gtk_widget_show_all(GTK_WIDGET(window->gtk_window()));
 }
 
@@ -159,10 +160,9 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window, bo
         return TRUE;
       });
   if (made_for_opener) {
-    connect_signal<void, WebKitWebView*>(view, "ready-to-show",
-                                         [weak, min_inner_size](WebKitWebView*) {
-                                           on_ready_to_show(weak, min_inner_size);
-                                         });
+    connect_signal<void, WebKitWebView*>(
+        view, "ready-to-show",
+        [weak, min_inner_size](WebKitWebView*) { on_ready_to_show(weak, min_inner_size); });
   }
 }
 

@@ -26,9 +26,9 @@ int logical_pixels(double value) { return static_cast<int>(std::lround(value)); 
 GObjectPtr<WebKitUserContentManager> content_manager_with(const std::vector<std::string>& scripts) {
   auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const std::string& source : scripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager.get(), script);
     webkit_user_script_unref(script);
   }
@@ -40,17 +40,19 @@ GObjectPtr<WebKitWebView> make_web_view(GtkApp& app, const WindowBuilder& builde
   // As on the other systems, scripts may open windows; the new-window hook decides them.
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
-  // A view for an opener shares the opener's web process, as the engine requires of a
-  // view returned from "create", but keeps its own scripts.
+  // A view for an opener is related to the opener's view, as the engine requires of a
+  // view returned from "create". While "create" runs, the engine then builds it from the
+  // configuration it prepared, with the opener's scripts and settings; ours stand only
+  // when no such configuration is pending.
   WebKitWebView* related = builder.opener ? opener_web_view(*builder.opener) : nullptr;
-  GObject* view = related != nullptr
-                      ? static_cast<GObject*>(g_object_new(
-                            WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                            manager.get(), "settings", settings.get(), nullptr))
-                      : static_cast<GObject*>(g_object_new(
-                            WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
-                            "user-content-manager", manager.get(), "settings", settings.get(),
-                            nullptr));
+  GObject* view =
+      related != nullptr
+          ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                               "user-content-manager", manager.get(), "settings",
+                                               settings.get(), nullptr))
+          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                               app.web_context(), "user-content-manager",
+                                               manager.get(), "settings", settings.get(), nullptr));
   return GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(view));
 }
 

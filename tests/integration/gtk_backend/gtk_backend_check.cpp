@@ -50,7 +50,8 @@ std::mutex out_mutex;
 const auto started = std::chrono::steady_clock::now();
 void say(const std::string& line) {
   std::lock_guard lock(out_mutex);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
   std::cout << "[" << static_cast<double>(ms.count()) / 1000.0 << "] " << line << std::endl;
 }
 
@@ -122,7 +123,8 @@ std::string read_file(const fs::path& path) {
 std::string script(const std::string& name) {
   std::string text = read_file(options.scripts / name);
   const std::string placeholder = "__SERVER__";
-  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder)) {
     text.replace(at, placeholder.size(), "'" + options.server + "'");
   }
   return text;
@@ -142,7 +144,8 @@ std::string command_output(const std::string& command) {
 // The first shown X window with exactly this title, waiting up to 10 s for it. A search
 // can fail when another window vanishes meanwhile, so it is simply asked again.
 std::string x_window(const std::string& title) {
-  const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n1";
+  const std::string search =
+      "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n1";
   std::string xid;
   for (auto deadline = std::chrono::steady_clock::now() + 10s;
        xid.empty() && std::chrono::steady_clock::now() < deadline;
@@ -160,10 +163,12 @@ std::optional<std::pair<int, int>> x_frame_origin(const std::string& xid) {
   auto ax = info.find("Absolute upper-left X:");
   auto ay = info.find("Absolute upper-left Y:");
   auto eq = extents.find("= ");
-  if (ax == std::string::npos || ay == std::string::npos || eq == std::string::npos) return std::nullopt;
+  if (ax == std::string::npos || ay == std::string::npos || eq == std::string::npos)
+    return std::nullopt;
   x = std::stoi(info.substr(ax + 22));
   y = std::stoi(info.substr(ay + 22));
-  if (std::sscanf(extents.c_str() + eq + 2, "%d, %d, %d", &left, &right, &top) != 3) return std::nullopt;
+  if (std::sscanf(extents.c_str() + eq + 2, "%d, %d, %d", &left, &right, &top) != 3)
+    return std::nullopt;
   return std::make_pair(x - left, y - top);
 }
 
@@ -172,7 +177,8 @@ std::optional<std::pair<int, int>> x_frame_origin(const std::string& xid) {
 void choose_menu_entry(const std::string& xid, int position) {
   std::string keys = "F10";
   for (int i = 0; i < position; ++i) keys += " Down";
-  command_output("xdotool windowactivate --sync " + xid + " key --clearmodifiers --delay 150 " + keys + " Return");
+  command_output("xdotool windowactivate --sync " + xid + " key --clearmodifiers --delay 150 " +
+                 keys + " Return");
 }
 
 template <class F>
@@ -205,7 +211,8 @@ class FolderPages final : public PageTable {
  public:
   explicit FolderPages(fs::path folder) : folder_(std::move(folder)) {}
   std::optional<std::string> find_page(std::string_view key) const override {
-    if (key.empty() || key.front() != '/' || key.find("..") != std::string_view::npos) return std::nullopt;
+    if (key.empty() || key.front() != '/' || key.find("..") != std::string_view::npos)
+      return std::nullopt;
     fs::path path = folder_ / std::string(key.substr(1));
     if (!fs::is_regular_file(path)) return std::nullopt;
     return read_file(path);
@@ -224,13 +231,17 @@ std::string event_name(PageLoadEvent event) {
   return event == PageLoadEvent::Started ? "Started" : "Finished";
 }
 
-WindowBuilder suite_builder(const App& app, std::string label, StartAddress start, std::string title);
+WindowBuilder suite_builder(const App& app, std::string label, StartAddress start,
+                            std::string title);
 
 NewWindowAnswer on_new_window(const App& app, NewWindowRequest request) {
-  events.add("new-window:" + request.address.text() + (request.size || request.position ? ":geometry" : ""));
-  if (url_path(request.address) == "/negato") return NewWindowAnswer{NewWindowAnswer::Kind::Deny, nullptr};
+  events.add("new-window:" + request.address.text() +
+             (request.size || request.position ? ":geometry" : ""));
+  if (url_path(request.address) == "/negato")
+    return NewWindowAnswer{NewWindowAnswer::Kind::Deny, nullptr};
   std::string label = "child-" + std::to_string(++child_number);
-  WindowBuilder builder = suite_builder(app, label, parse_url("about:blank").value(), "gtk-backend-" + label);
+  WindowBuilder builder =
+      suite_builder(app, label, parse_url("about:blank").value(), "gtk-backend-" + label);
   builder.min_inner_size = LogicalSize{600, 400};
   // Not run: the opener's configuration brings the opener's scripts.
   builder.init_scripts.push_back("window.__childInit = 'si';");
@@ -257,7 +268,8 @@ bool on_download(const Window& window, DownloadEvent& event) {
   return true;
 }
 
-WindowBuilder suite_builder(const App& app, std::string label, StartAddress start, std::string title) {
+WindowBuilder suite_builder(const App& app, std::string label, StartAddress start,
+                            std::string title) {
   WindowBuilder builder = new_window_builder(label, std::move(start));
   set_window_title(builder, std::move(title));
   WebViewHooks hooks;
@@ -265,10 +277,13 @@ WindowBuilder suite_builder(const App& app, std::string label, StartAddress star
     events.add("navigation:" + label + ":" + address.text());
     return url_path(address) != "/vietato";
   };
-  hooks.new_window = [app](NewWindowRequest request) { return on_new_window(app, std::move(request)); };
+  hooks.new_window = [app](NewWindowRequest request) {
+    return on_new_window(app, std::move(request));
+  };
   hooks.download = on_download;
   hooks.page_load = [](const Window& window, const Url& address, PageLoadEvent event) {
-    if (std::this_thread::get_id() != main_thread) expect(false, "the page-load hook runs on the main thread");
+    if (std::this_thread::get_id() != main_thread)
+      expect(false, "the page-load hook runs on the main thread");
     events.add("load:" + window->label() + ":" + event_name(event) + ":" + address.text());
   };
   register_webview_hooks(builder, std::move(hooks));
@@ -277,7 +292,8 @@ WindowBuilder suite_builder(const App& app, std::string label, StartAddress star
 
 Status setup_main_window(const App& app) {
   events.add("setup:windows=" + std::to_string(app->all_windows().size()));
-  WindowBuilder builder = suite_builder(app, "main", BuiltInPage{"index.html"}, "gtk-backend-check");
+  WindowBuilder builder =
+      suite_builder(app, "main", BuiltInPage{"index.html"}, "gtk-backend-check");
   builder.min_inner_size = LogicalSize{800, 500};
   builder.inner_size = LogicalSize{1000, 700};
   builder.position = LogicalPosition{40, 50};
@@ -300,13 +316,17 @@ Result<MenuBar> build_menu(const App& app) {
   MenuToolkit& toolkit = app->menu_toolkit();
   Result<Submenu> submenu = toolkit.submenu(std::nullopt, "Prova");
   Result<MenuItem> item = toolkit.menu_item("prova-voce", "Voce di prova", true, "CmdOrCtrl+N");
-  static const unsigned char pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255,
-                                                  0, 0, 255, 255, 255, 255, 255, 0};
+  static const unsigned char pixels[2 * 2 * 4] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                                  0,   0, 255, 255, 255, 255, 255, 0};
   AboutInfo about{"Prova", "1.2.3", "Commento di prova", IconImage{2, 2, pixels}};
-  Result<StandardItem> about_item = toolkit.standard_menu_item(StandardMenuItem::About, "Informazioni", about);
-  Result<StandardItem> close_item = toolkit.standard_menu_item(StandardMenuItem::CloseWindow, "Chiudi", std::nullopt);
-  Result<StandardItem> quit_item = toolkit.standard_menu_item(StandardMenuItem::Quit, "Esci", std::nullopt);
-  if (!submenu || !item || !about_item || !close_item || !quit_item) return Error{"toolkit refused"};
+  Result<StandardItem> about_item =
+      toolkit.standard_menu_item(StandardMenuItem::About, "Informazioni", about);
+  Result<StandardItem> close_item =
+      toolkit.standard_menu_item(StandardMenuItem::CloseWindow, "Chiudi", std::nullopt);
+  Result<StandardItem> quit_item =
+      toolkit.standard_menu_item(StandardMenuItem::Quit, "Esci", std::nullopt);
+  if (!submenu || !item || !about_item || !close_item || !quit_item)
+    return Error{"toolkit refused"};
   expect(item->accelerator.has_value(), "the accelerator text is read");
   // The order matters: the checks choose entries by position with the keyboard.
   submenu->entries = {*item, *about_item, *close_item, *quit_item};
@@ -318,7 +338,8 @@ Result<MenuBar> build_menu(const App& app) {
 void check_built_in_page(const App& app, const Window& main) {
   expect(events.wait_for("load:main:Finished:quadrivia://localhost/index.html"),
          "the built-in page finishes loading");
-  expect(events.has("load:main:Started:quadrivia://localhost/index.html"), "its load start is reported");
+  expect(events.has("load:main:Started:quadrivia://localhost/index.html"),
+         "its load start is reported");
   expect(events.has("navigation:main:quadrivia://localhost/index.html"),
          "the navigation hook is asked about the built-in page");
 
@@ -326,24 +347,31 @@ void check_built_in_page(const App& app, const Window& main) {
   expect(seen.has_value(), "a script's value comes back");
   const std::string probe = seen.value_or("");
   say("probe: " + probe);
-  expect(probe.find("\"initAt\":\"loading\"") != std::string::npos, "init scripts run at document start");
+  expect(probe.find("\"initAt\":\"loading\"") != std::string::npos,
+         "init scripts run at document start");
   expect(probe.find("\"order\":\"ab\"") != std::string::npos, "init scripts run in order");
-  expect(probe.find("\"inline\":false") != std::string::npos, "the page policy blocks the inline script");
+  expect(probe.find("\"inline\":false") != std::string::npos,
+         "the page policy blocks the inline script");
   expect(probe.find("\"violations\":[\"script-src") != std::string::npos,
          "the refusal is the policy's script-src");
   expect(probe.find("\"external\":true") != std::string::npos, "a same-origin script runs");
-  expect(probe.find("\"secure\":true") != std::string::npos, "the built-in page is a secure context");
-  expect(probe.find("\"host\":\"localhost\"") != std::string::npos, "the built-in page's host is localhost");
-  expect(probe.find("\"width\":1000") != std::string::npos && probe.find("\"height\":700") != std::string::npos,
+  expect(probe.find("\"secure\":true") != std::string::npos,
+         "the built-in page is a secure context");
+  expect(probe.find("\"host\":\"localhost\"") != std::string::npos,
+         "the built-in page's host is localhost");
+  expect(probe.find("\"width\":1000") != std::string::npos &&
+             probe.find("\"height\":700") != std::string::npos,
          "the page's viewport is the builder's inner size");
 
   expect_eq(eval_json(main, "undefined").value_or("?"), "", "undefined gives empty text");
-  expect_eq(eval_json(main, "throw new Error('x')").value_or("?"), "", "a throwing script gives empty text");
+  expect_eq(eval_json(main, "throw new Error('x')").value_or("?"), "",
+            "a throwing script gives empty text");
   expect_eq(eval_json(main, "'a' + 1").value_or("?"), "\"a1\"", "a string comes back as JSON");
 
   Result<PhysicalSize> inner = main->inner_size();
   if (!inner) say("inner_size error: " + inner.error().text);
-  expect(inner.ok() && inner->width == 1000 && inner->height == 700, "inner_size is the web view's area");
+  expect(inner.ok() && inner->width == 1000 && inner->height == 700,
+         "inner_size is the web view's area");
   expect_eq(main->scale_factor().ok() ? main->scale_factor().value() : -1.0, 1.0, "scale factor");
   std::string xid = x_window("gtk-backend-check");
   expect(eventually([&] {
@@ -359,14 +387,16 @@ void check_built_in_page(const App& app, const Window& main) {
              monitors->front().size.height == 1080 && monitors->front().scale_factor == 1.0,
          "one monitor of 1920 x 1080 at scale 1");
   Result<fs::path> data = app->app_data_dir();
-  expect(data.ok() && data->string() == std::string(std::getenv("XDG_DATA_HOME")) + "/it.quadrivia.prova",
+  expect(data.ok() &&
+             data->string() == std::string(std::getenv("XDG_DATA_HOME")) + "/it.quadrivia.prova",
          "app_data_dir is $XDG_DATA_HOME/bundle");
   Result<fs::path> downloads = app->download_dir();
-  expect(downloads.ok() && downloads->string() == download_folder, "download_dir is the XDG Downloads folder");
+  expect(downloads.ok() && downloads->string() == download_folder,
+         "download_dir is the XDG Downloads folder");
 
   std::promise<bool> ran;
-  Status posted = app->post_to_event_loop(
-      [&ran] { ran.set_value(std::this_thread::get_id() == main_thread); });
+  Status posted =
+      app->post_to_event_loop([&ran] { ran.set_value(std::this_thread::get_id() == main_thread); });
   auto ran_future = ran.get_future();
   expect(posted.ok() && ran_future.wait_for(5s) == std::future_status::ready && ran_future.get(),
          "a task posted from another thread runs on the main thread");
@@ -375,11 +405,14 @@ void check_built_in_page(const App& app, const Window& main) {
 void check_navigation(const Window& main) {
   const std::string page = options.server + "/pagina";
   expect(main->eval_script(script("open_suite.js")).ok(), "eval_script posts");
-  expect(events.wait_for("load:main:Finished:" + page), "the probe succeeds and the page replaces itself");
-  expect(events.has("navigation:main:" + page), "the navigation hook is asked about the server's page");
+  expect(events.wait_for("load:main:Finished:" + page),
+         "the probe succeeds and the page replaces itself");
+  expect(events.has("navigation:main:" + page),
+         "the navigation hook is asked about the server's page");
 
-  (void)main->eval_script("var f = document.createElement('iframe'); f.src = '/cornice'; "
-                          "document.body.appendChild(f);");
+  (void)main->eval_script(
+      "var f = document.createElement('iframe'); f.src = '/cornice'; "
+      "document.body.appendChild(f);");
   expect(events.wait_for("navigation:main:" + options.server + "/cornice"),
          "the navigation hook is asked about a sub-frame");
 
@@ -389,7 +422,8 @@ void check_navigation(const Window& main) {
   std::this_thread::sleep_for(1s);
   expect_eq(main->current_url().ok() ? main->current_url().value() : "", page + "",
             "a refused navigation leaves the page");
-  expect(!events.has("load:main:Started:" + options.server + "/vietato"), "a refused navigation never starts");
+  expect(!events.has("load:main:Started:" + options.server + "/vietato"),
+         "a refused navigation never starts");
 
   Url other = parse_url(options.server + "/altra").value();
   expect(main->navigate_to(other).ok(), "navigate_to posts");
@@ -399,40 +433,54 @@ void check_navigation(const Window& main) {
   expect(eventually([&] { return events.count("load:main:Finished:" + other.text()) == 2; }),
          "reload_page loads the page again");
   expect(main->set_zoom(1.25).ok(), "set_zoom posts");
-  expect(eventually([&] { return eval_json(main, "window.innerWidth") == std::optional<std::string>("800"); }),
+  expect(eventually([&] {
+           return eval_json(main, "window.innerWidth") == std::optional<std::string>("800");
+         }),
          "a zoom of 1.25 shows 800 CSS pixels in 1000");
   (void)main->set_zoom(1.0);
 }
 
 void check_new_windows(const App& app, const Window& main) {
   const std::string child_url = options.server + "/figlia";
-  std::optional<std::string> opened = eval_json(
-      main, "String(window.open('" + child_url + "', '_blank', 'width=700,height=450,left=200,top=150'))");
-  expect(opened && *opened != "\"null\"", "window.open without a gesture reaches the new-window hook");
-  expect(events.wait_for("new-window:" + child_url), "the new-window hook is asked, without geometry");
-  expect(events.wait_for("load:child-1:Finished:" + child_url), "the new window loads the address itself");
-  expect(events.has("navigation:child-1:" + child_url), "the new window's navigation hook is asked");
+  std::optional<std::string> opened =
+      eval_json(main, "String(window.open('" + child_url +
+                          "', '_blank', 'width=700,height=450,left=200,top=150'))");
+  expect(opened && *opened != "\"null\"",
+         "window.open without a gesture reaches the new-window hook");
+  expect(events.wait_for("new-window:" + child_url),
+         "the new-window hook is asked, without geometry");
+  expect(events.wait_for("load:child-1:Finished:" + child_url),
+         "the new window loads the address itself");
+  expect(events.has("navigation:child-1:" + child_url),
+         "the new window's navigation hook is asked");
   std::optional<Window> child = app->find_window("child-1");
   expect(child.has_value(), "the new window is registered under its label");
   if (!child) return;
-  std::optional<std::string> seen = eval_json(
-      *child, "[window.__childInit, window.__initAt, window.innerWidth, window.innerHeight, !!window.opener]");
+  std::optional<std::string> seen =
+      eval_json(*child,
+                "[window.__childInit, window.__initAt, window.innerWidth, window.innerHeight, "
+                "!!window.opener]");
   say("child: " + seen.value_or("none"));
   expect(seen && seen->starts_with("[null,\"loading\",700,450,true"),
-         "the new window runs the opener configuration's init scripts and has the requested inner size");
+         "the new window runs the opener configuration's init scripts and has the requested inner "
+         "size");
   Result<PhysicalSize> inner = (*child)->inner_size();
-  expect(inner.ok() && inner->width == 700 && inner->height == 450, "its inner_size is the requested size");
+  expect(inner.ok() && inner->width == 700 && inner->height == 450,
+         "its inner_size is the requested size");
   expect(eventually([&] {
            Result<PhysicalPosition> at = (*child)->outer_position();
            return at.ok() && at->x == 200 && at->y == 150;
          }),
          "it is placed where the page asked");
 
-  (void)main->eval_script("window.open('" + options.server + "/piccola', '', 'width=300,height=200')");
-  expect(events.wait_for("load:child-2:Finished:" + options.server + "/piccola"), "a second new window loads");
+  (void)main->eval_script("window.open('" + options.server +
+                          "/piccola', '', 'width=300,height=200')");
+  expect(events.wait_for("load:child-2:Finished:" + options.server + "/piccola"),
+         "a second new window loads");
   if (std::optional<Window> small = app->find_window("child-2")) {
     Result<PhysicalSize> size = (*small)->inner_size();
-    expect(size.ok() && size->width == 600 && size->height == 400, "a requested size never goes below the minimum");
+    expect(size.ok() && size->width == 600 && size->height == 400,
+           "a requested size never goes below the minimum");
   }
 
   std::optional<std::string> denied = eval_json(main, "String(window.open('/negato'))");
@@ -444,8 +492,9 @@ void check_downloads(const Window& main) {
   const std::string address = options.server + "/scarica";
   const std::string saved = download_folder + "/salvato.txt";
   (void)main->eval_script("location.href = '/scarica';");
-  expect(events.wait_for("download-requested:main:" + address + ":" + download_folder + "/prova.txt"),
-         "a download is proposed in the Downloads folder under the suggested name");
+  expect(
+      events.wait_for("download-requested:main:" + address + ":" + download_folder + "/prova.txt"),
+      "a download is proposed in the Downloads folder under the suggested name");
   expect(events.wait_for("download-finished:" + address + ":" + saved + ":success"),
          "the download finishes where the hook put it");
   expect_eq(read_file(saved), "contenuto di prova\n", "the file holds the download");
@@ -455,11 +504,14 @@ void check_downloads(const Window& main) {
          "a download onto an existing file fails, reported once");
   std::this_thread::sleep_for(500ms);
   expect_eq(read_file(saved), "contenuto di prova\n", "the existing file is untouched");
-  expect_eq(events.count("download-finished:" + address + ":-:failure"), 1u, "one report per download");
+  expect_eq(events.count("download-finished:" + address + ":-:failure"), 1u,
+            "one report per download");
 
-  (void)main->eval_script("var a = document.createElement('a'); a.href = '/scarica?attributo'; "
-                          "a.download = 'x.txt'; document.body.appendChild(a); a.click();");
-  events.wait_for("download-requested:main:" + address + "?attributo:" + download_folder + "/x.txt", 10s);
+  (void)main->eval_script(
+      "var a = document.createElement('a'); a.href = '/scarica?attributo'; "
+      "a.download = 'x.txt'; document.body.appendChild(a); a.click();");
+  events.wait_for("download-requested:main:" + address + "?attributo:" + download_folder + "/x.txt",
+                  10s);
   say(std::string("note: a link with a download attribute ") +
       (events.has("navigation:main:" + address + "?attributo") ? "asks" : "does not ask") +
       " the navigation hook");
@@ -479,7 +531,9 @@ void check_shortcut_and_dialogs(const App& app, const Window& main) {
   choose_menu_entry(xid, 2);
   expect(!x_window("About Prova").empty(), "the About item opens the About panel");
   command_output("xdotool key --clearmodifiers Escape");
-  expect(eventually([&] { return command_output("xdotool search --onlyvisible --name '^About Prova$'").empty(); }),
+  expect(eventually([&] {
+           return command_output("xdotool search --onlyvisible --name '^About Prova$'").empty();
+         }),
          "the About panel closes");
 
   Status printing = main->print_page();
@@ -487,7 +541,9 @@ void check_shortcut_and_dialogs(const App& app, const Window& main) {
   std::string print_dialog = x_window("Print");
   expect(!print_dialog.empty(), "print_page opens the print dialog");
   command_output("xdotool windowactivate --sync " + print_dialog + " key --clearmodifiers Escape");
-  expect(eventually([&] { return command_output("xdotool search --onlyvisible --name '^Print$'").empty(); }),
+  expect(eventually([&] {
+           return command_output("xdotool search --onlyvisible --name '^Print$'").empty();
+         }),
          "the print dialog closes");
 
   auto ask = [&](MessageDialog dialog, const std::string& keys) {
@@ -500,16 +556,20 @@ void check_shortcut_and_dialogs(const App& app, const Window& main) {
     });
     std::string dialog_xid = x_window(title);
     command_output("xdotool windowactivate --sync " + dialog_xid + " key --clearmodifiers " + keys);
-    if (future.wait_for(10s) != std::future_status::ready) return DialogAnswer{DialogAnswer::Kind::No, "timeout"};
+    if (future.wait_for(10s) != std::future_status::ready)
+      return DialogAnswer{DialogAnswer::Kind::No, "timeout"};
     return future.get();
   };
   DialogAnswer ok = ask(MessageDialog{"Avviso", "Solo OK", std::nullopt}, "Return");
   expect(ok.kind == DialogAnswer::Kind::Ok, "Return on the OK dialog answers Ok");
-  DialogAnswer cancel = ask(MessageDialog{"Domanda", "Due scelte", std::pair{"Primo", "Secondo"}}, "Escape");
+  DialogAnswer cancel =
+      ask(MessageDialog{"Domanda", "Due scelte", std::pair{"Primo", "Secondo"}}, "Escape");
   expect(cancel.kind == DialogAnswer::Kind::Cancel, "dismissing a dialog answers Cancel");
-  DialogAnswer second = ask(MessageDialog{"Scelta", "Due scelte", std::pair{"Primo", "Secondo"}}, "Tab Tab Return");
+  DialogAnswer second =
+      ask(MessageDialog{"Scelta", "Due scelte", std::pair{"Primo", "Secondo"}}, "Tab Tab Return");
   say("note: Tab Tab Return chose " + second.label);
-  expect(second.kind == DialogAnswer::Kind::Custom && (second.label == "Primo" || second.label == "Secondo"),
+  expect(second.kind == DialogAnswer::Kind::Custom &&
+             (second.label == "Primo" || second.label == "Secondo"),
          "a custom button answers with its label");
 }
 
@@ -538,7 +598,7 @@ void check_window_states(const App& app) {
          "a minimized window reports it");
 }
 
-void check_end(const App& app, const Window& main) {
+void check_end(const App& app) {
   // child-1 closes through the menu's close item, the others through the window manager.
   for (const std::string label : {"child-1", "child-2", "large"}) {
     std::optional<Window> child = app->find_window(label);
@@ -546,11 +606,13 @@ void check_end(const App& app, const Window& main) {
     if (label == "child-1") {
       choose_menu_entry(x_window("gtk-backend-" + label), 3);
     } else {
-      command_output("wmctrl -i -c " + command_output("xdotool search --name '^gtk-backend-" + label +
-                                                      "$' 2>/dev/null | head -n1"));
+      command_output("wmctrl -i -c " + command_output("xdotool search --name '^gtk-backend-" +
+                                                      label + "$' 2>/dev/null | head -n1"));
     }
-    expect(events.wait_for("window:" + label + ":Destroyed"), label + " is destroyed after its close request");
-    expect(events.index("window:" + label + ":CloseRequested") < events.index("window:" + label + ":Destroyed"),
+    expect(events.wait_for("window:" + label + ":Destroyed"),
+           label + " is destroyed after its close request");
+    expect(events.index("window:" + label + ":CloseRequested") <
+               events.index("window:" + label + ":Destroyed"),
            "the close request comes before the destruction");
     expect(!app->find_window(label), "a destroyed window leaves the registry");
     expect(!(*child)->eval_script("1").ok(), "a destroyed window refuses scripts");
@@ -558,7 +620,6 @@ void check_end(const App& app, const Window& main) {
   }
   expect(!events.has("run:ExitRequested"), "no exit request while a window is open");
   command_output("wmctrl -i -c " + x_window("gtk-backend-check"));
-  (void)main;
 }
 
 // The menu's Quit ends the run through the terminate path: no close request, no exit
@@ -579,7 +640,7 @@ void drive(App app) {
   check_downloads(*main);
   check_shortcut_and_dialogs(app, *main);
   check_window_states(app);
-  check_end(app, *main);
+  check_end(app);
 }
 
 void on_run_event(const App& app, RunEvent event) {
@@ -603,7 +664,8 @@ void on_run_event(const App& app, RunEvent event) {
         expect(events.index("window:main:Destroyed") < events.index("run:ExitRequested"),
                "the exit request follows the last window's destruction");
       }
-      expect_eq(events.count("menu-hook:windows=0"), 1u, "the menu hook ran once, before any window");
+      expect_eq(events.count("menu-hook:windows=0"), 1u,
+                "the menu hook ran once, before any window");
       say(failures == 0 ? "all checks passed" : std::to_string(failures.load()) + " checks failed");
       if (failures != 0) std::_Exit(1);
       return;
@@ -633,13 +695,15 @@ int main(int argc, char** argv) {
   AppConfig config;
   config.product_name = "Prova";
   config.bundle_identifier = "it.quadrivia.prova";
-  config.page_policy = "default-src 'self'; script-src 'self'; connect-src 'self' " + options.server;
+  config.page_policy =
+      "default-src 'self'; script-src 'self'; connect-src 'self' " + options.server;
   config.pages = std::make_shared<FolderPages>(options.pages);
 
   AppHooks hooks;
   hooks.menu = build_menu;
   hooks.menu_event = [](const App&, std::string id) {
-    if (std::this_thread::get_id() != main_thread) expect(false, "menu events come on the main thread");
+    if (std::this_thread::get_id() != main_thread)
+      expect(false, "menu events come on the main thread");
     events.add("menu:" + id);
   };
   hooks.setup = [](const App& app) -> Status {

@@ -31,8 +31,8 @@ std::vector<Filled> all_scripts(std::string_view origin, std::string_view word) 
 }
 
 TEST(PageScripts, EveryPlaceholderIsFilledAndTheOriginGuardsEachScript) {
-  for (const char* origin : {"https://suite.example", "http://127.0.0.1:8765",
-                             "https://xn--qdrivia-xya.example:8443"}) {
+  for (const char* origin :
+       {"https://suite.example", "http://127.0.0.1:8765", "https://xn--qdrivia-xya.example:8443"}) {
     for (const auto& script : all_scripts(origin, "default")) {
       SCOPED_TRACE(std::string(script.name) + " " + origin);
       EXPECT_FALSE(has_placeholder(script.text));
