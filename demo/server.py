@@ -104,9 +104,8 @@ def area_page(area, path):
 def resolve_static(path):
     """The file under SITE that a request path names, or None. "/x" may name
     "x.html" or "x/index.html"; nothing outside SITE is ever reached."""
+    # normpath of an absolute path never climbs above "/".
     clean = posixpath.normpath("/" + path.lstrip("/"))
-    if ".." in clean.split("/"):
-        return None
     candidate = SITE / clean.lstrip("/")
     options = [candidate / "index.html"] if path.endswith("/") else [
         candidate, candidate / "index.html", candidate.with_name(candidate.name + ".html")]
@@ -123,7 +122,7 @@ def resolve_static(path):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "QuadriviaDemo/1"
-    journal: Journal = None  # set by serve()
+    journal: Journal = None  # set by make_server()
     verbose = False
 
     # Every method goes through one dispatcher, so the status pages answer
@@ -152,6 +151,11 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, format, *args):
         if self.verbose:
             sys.stderr.write("demo: %s %s\n" % (self.address_string(), format % args))
+
+    def send_error(self, code, message=None, explain=None):
+        # Malformed requests and unknown methods get the same headers as everything else.
+        self.close_connection = True
+        self.send(code, page(f"Errore {int(code)}", f"<h1>{int(code)}</h1>"))
 
     def read_body(self):
         length = int(self.headers.get("Content-Length") or 0)
@@ -269,9 +273,14 @@ class Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
 
-def serve(port, verbose=False, host="127.0.0.1"):
+def make_server(port, verbose=False, host="127.0.0.1"):
+    """A server with a fresh request log and reports; port 0 picks a free port."""
     handler = type("DemoHandler", (Handler,), {"journal": Journal(), "verbose": verbose})
-    server = Server((host, port), handler)
+    return Server((host, port), handler)
+
+
+def serve(port, verbose=False, host="127.0.0.1"):
+    server = make_server(port, verbose, host)
     # Tests wait for this line: the socket is listening once it is printed.
     print(f"in ascolto su http://{host}:{server.server_address[1]}", flush=True)
     try:

@@ -76,6 +76,18 @@ def wait_until(condition, timeout, message, interval=0.1):
         time.sleep(interval)
 
 
+def wait_for_value(fetch, accept, timeout, message, interval=0.1):
+    """fetch()'s value once accept(value) holds, even when that value is empty."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = fetch()
+        if accept(value):
+            return value
+        if time.monotonic() >= deadline:
+            raise HarnessError(f"timed out after {timeout:g} s: {message}; last: {value!r}")
+        time.sleep(interval)
+
+
 def suite_port():
     return int(os.environ.get("QUADRIVIA_SUITE_PORT") or DEFAULT_PORT)
 
@@ -642,9 +654,8 @@ class ShellSession:
 
     def wait_for_windows(self, count, timeout=20, pid="shell"):
         """The shell's windows once there are exactly count of them."""
-        return wait_until(lambda: (lambda ws: ws if len(ws) == count else None)(self.windows(pid)),
-                          timeout, f"{count} window(s); now {len(self.windows(pid))}",
-                          interval=0.2)
+        return wait_for_value(lambda: self.windows(pid), lambda ws: len(ws) == count, timeout,
+                              f"{count} window(s)", interval=0.2)
 
     def main_window(self, timeout=30):
         """The shell's first window, once it is mapped."""
@@ -711,8 +722,9 @@ class ShellSession:
         return private_bus.read_notifications(str(self.notification_log))
 
     def wait_for_notifications(self, count, timeout=10):
-        return wait_until(lambda: (lambda n: n if len(n) >= count else None)(self.notifications()),
-                          timeout, f"{count} notification(s)", interval=0.1)
+        """The notifications once there are at least count of them."""
+        return wait_for_value(self.notifications, lambda n: len(n) >= count, timeout,
+                              f"{count} notification(s)")
 
     def opener_calls(self):
         """Calls of the system opener: dicts with argv (its arguments) and time."""
@@ -723,8 +735,9 @@ class ShellSession:
             return []
 
     def wait_for_opener_calls(self, count, timeout=10):
-        return wait_until(lambda: (lambda c: c if len(c) >= count else None)(self.opener_calls()),
-                          timeout, f"{count} call(s) of the system opener", interval=0.1)
+        """The opener's calls once there are at least count of them."""
+        return wait_for_value(self.opener_calls, lambda c: len(c) >= count, timeout,
+                              f"{count} call(s) of the system opener")
 
     # ---- accessibility --------------------------------------------------------------------
 

@@ -72,7 +72,7 @@ class DownloadTest(unittest.TestCase):
     def test_downloads_land_in_downloads_under_clean_free_names(self):
         with SwitchableSession(launch=False, netns=True) as s:
             s.grant_notifications()
-            s.downloads.mkdir(parents=True)
+            s.downloads.mkdir(parents=True, exist_ok=True)
             (s.downloads / "rapporto.pdf").write_text("mio", encoding="utf-8")
             s.land_on("/ponte/scaricamenti.html")
             s.start_shell()

@@ -1,13 +1,22 @@
 """The harness itself, driven with a toy GTK program instead of the shell: if these
 fail, the other end-to-end tests can't be trusted."""
 
+import http.client
+import json
 import os
 import socket
 import subprocess
+import sys
+import threading
+import time
 import unittest
+import urllib.parse
 
 import harness
 from harness import ShellSession
+
+sys.path.insert(0, str(harness.DEMO_SERVER.parent))
+import server as demo_server  # noqa: E402  (demo/server.py)
 
 TOY = str(harness.SUPPORT_DIR / "toy_window.py")
 OPENER = str(harness.SUPPORT_DIR / "opener_recorder.sh")
@@ -43,6 +52,91 @@ def host_port_open(port):
         return True
     except OSError:
         return False
+
+
+class DemoServerTest(unittest.TestCase):
+    """The demo suite's endpoints, which the other tests take on trust."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = demo_server.make_server(0)
+        cls.port = cls.server.server_address[1]
+        cls.thread = threading.Thread(target=cls.server.serve_forever, daemon=True)
+        cls.thread.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def request(self, method, path, body=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            connection.request(method, path, body=body)
+            answer = connection.getresponse()
+            return answer.status, dict(answer.getheaders()), answer.read()
+        finally:
+            connection.close()
+
+    def test_answers(self):
+        cases = [  # method, raw path, status, a text the body holds
+            ("GET", "/", 200, "data-pagina=\"home\""),
+            ("HEAD", "/", 200, ""),
+            ("GET", "/status/404", 404, "Stato 404"),
+            ("POST", "/status/404", 404, "Stato 404"),
+            ("DELETE", "/status/500", 500, "Stato 500"),
+            ("HEAD", "/status/500", 500, ""),
+            ("GET", "/app/impostazioni", 200, "Impostazioni dell’area App"),
+            ("GET", "/pro/impostazioni", 200, "Impostazioni dell’area Pro"),
+            ("GET", "/pro", 200, "Area Pro"),
+            ("GET", "/pro/eventi/12", 200, "/pro/eventi/12"),
+            ("GET", "/offline", 200, "data-pagina=\"connessione\""),
+            ("GET", "/prova", 404, "Pagina non trovata"),
+            ("GET", "/../server.py", 404, "Pagina non trovata"),
+            ("GET", "/%2e%2e/server.py", 404, "Pagina non trovata"),
+            ("GET", "/.quadrivia-guscio/stampa", 404, "Pagina non trovata"),
+            ("POST", "/", 405, ""),
+        ]
+        for method, path, status, text in cases:
+            with self.subTest(method=method, path=path):
+                got, headers, body = self.request(method, path)
+                self.assertEqual(got, status)
+                self.assertEqual(headers.get("Cache-Control"), "no-store")
+                self.assertIn(text, body.decode("utf-8"))
+                if method == "HEAD":
+                    self.assertEqual(body, b"")
+
+    def test_downloads_carry_any_name(self):
+        names = ["report.pdf", "a:b\\c.txt", " .profile ", "..", "ri\x01ga\u202eal.txt",
+                 'virgolette "e" barre \\ .txt', "perché è così.txt"]
+        for name in names:
+            with self.subTest(name=name):
+                status, headers, body = self.request(
+                    "GET", "/download?name=" + urllib.parse.quote(name, safe=""))
+                self.assertEqual(status, 200)
+                disposition = headers["Content-Disposition"]
+                self.assertTrue(disposition.startswith("attachment; "))
+                encoded = disposition.split("filename*=UTF-8''", 1)[1]
+                self.assertEqual(urllib.parse.unquote(encoded), name)
+                fallback = disposition.split('filename="', 1)[1].split('"; ', 1)[0]
+                self.assertTrue(all(0x20 <= ord(c) < 0x7F and c not in '"\\' for c in fallback))
+                self.assertGreater(len(body), 0)
+
+    def test_log_reports_and_slow_answers(self):
+        self.request("POST", "/__log/clear")
+        self.request("GET", "/slow?ms=300")
+        started = time.monotonic()
+        self.assertEqual(self.request("GET", "/slow?ms=300")[0], 200)
+        self.assertGreaterEqual(time.monotonic() - started, 0.3)
+        self.assertEqual(self.request("POST", "/__report", b'{"tipo": "x", "n": [1]}')[0], 204)
+        self.assertEqual(self.request("POST", "/__report", b"{non json")[0], 400)
+        log = json.loads(self.request("GET", "/__log")[2])
+        self.assertEqual([(e["method"], e["path"]) for e in log],
+                         [("GET", "/slow?ms=300"), ("GET", "/slow?ms=300")])
+        reports = json.loads(self.request("GET", "/__reports")[2])
+        self.assertEqual([r["data"] for r in reports], [{"tipo": "x", "n": [1]}])
+        self.request("POST", "/__reports/clear")
+        self.assertEqual(json.loads(self.request("GET", "/__reports")[2]), [])
 
 
 class SessionTest(unittest.TestCase):

@@ -115,7 +115,7 @@ class PlacementTest(unittest.TestCase):
 
     def test_a_placement_on_a_missing_monitor_falls_back_to_the_default(self):
         with SwitchableSession(launch=False) as s:
-            s.data_dir.mkdir(parents=True)
+            s.data_dir.mkdir(parents=True, exist_ok=True)
             s.placement_file.write_text("2500 100 1000 700 1\n", encoding="utf-8")
             s.start_shell()
             main = s.main_window()
@@ -128,7 +128,7 @@ class PlacementTest(unittest.TestCase):
 
     def test_a_maximized_window_keeps_its_placement_and_reopens_maximized(self):
         with SwitchableSession(launch=False) as s:
-            s.data_dir.mkdir(parents=True)
+            s.data_dir.mkdir(parents=True, exist_ok=True)
             s.placement_file.write_text("200 150 1000 700 0\n", encoding="utf-8")
             s.start_shell()
             main = s.main_window()
@@ -168,7 +168,7 @@ class PlacementTest(unittest.TestCase):
         rounds = int(os.environ.get("QUADRIVIA_E2E_KILL_ROUNDS", "12"))
         rng = random.Random(20261216)
         with SwitchableSession(launch=False) as s:
-            s.data_dir.mkdir(parents=True)
+            s.data_dir.mkdir(parents=True, exist_ok=True)
             s.placement_file.write_text("100 100 1000 700 0\n", encoding="utf-8")
             for round_number in range(rounds):
                 with self.subTest(round=round_number):
@@ -192,7 +192,7 @@ class PlacementTest(unittest.TestCase):
     @unittest.skipUnless(shutil.which("strace"), "needs strace to hold the shell inside its save")
     def test_killing_the_shell_held_inside_its_save_never_leaves_a_broken_file(self):
         with SwitchableSession(launch=False) as s:
-            s.data_dir.mkdir(parents=True)
+            s.data_dir.mkdir(parents=True, exist_ok=True)
             s.shell_path = str(held_file_calls_wrapper(s, s.placement_file, SAVE_HOLD_S))
             for round_number in range(3):
                 with self.subTest(round=round_number):
