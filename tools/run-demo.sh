@@ -112,7 +112,7 @@ x_server_is_ours() {
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || return 1
     local owner
-    owner=$(tr -d '[:space:]' <"/tmp/.X$number-lock" 2>/dev/null || true)
+    owner=$({ tr -d '[:space:]' <"/tmp/.X$number-lock"; } 2>/dev/null || true)
     [[ -n $owner && $owner != "$pid" ]] && return 1
     [[ $owner == "$pid" ]] && xdpyinfo -display ":$number" >/dev/null 2>&1 && return 0
     sleep 0.2
