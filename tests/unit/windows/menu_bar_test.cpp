@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +161,8 @@ struct FailureCase {
   const char* expected;
   const char* not_created;  // nothing from here on may have been created
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuBarFailure : public testing::TestWithParam<FailureCase> {};
 
