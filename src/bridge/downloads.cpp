@@ -27,13 +27,13 @@ bool accept_download(const Url& base_url, const Window& window, DownloadRequeste
     return false;
   }
   const App app = window->app();
-  std::optional<Result<std::filesystem::path>> folder;
-  if (app) folder.emplace(app->download_dir());
-  if (!folder || !*folder) {
+  Result<std::filesystem::path> folder =
+      app ? app->download_dir() : Result<std::filesystem::path>(Error{"no application"});
+  if (!folder) {
     eprint_line("[guscio] scaricamento rifiutato: non trovo la cartella Download");
     return false;
   }
-  const std::filesystem::path& downloads = folder->value();
+  const std::filesystem::path& downloads = *folder;
   const std::string proposed = last_component(requested.destination).value_or("");
   // The proposed folder is never used: whatever the page named, the file lands here.
   requested.destination = download_reservations().reserve([&](const NameTaken& taken) {

@@ -51,6 +51,12 @@ class SwitchableSession(ShellSession):
         """The suite's "/" redirects to path, so the start page hands over to it."""
         self.set_root("vai " + path)
 
+    def start_on(self, path):
+        """Starts the shell with the suite's "/" leading to path; the main window."""
+        self.land_on(path)
+        self.start_shell()
+        return self.main_window()
+
     def command(self, text):
         """A command for the test page shown."""
         self._http("POST", "/__comando", text)

@@ -23,9 +23,7 @@ NETWORK_NAMESPACE = True
 class ZoomTest(unittest.TestCase):
     def test_shortcuts_step_through_the_zoom_factors(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/finestre/misure.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/finestre/misure.html")
             first = wait_for_page_report(s, "caricata", timeout=30)["dati"]
             self.assertEqual(first["innerWidth"], 1280)
             # The page's width in CSS pixels is the web view's 1280 divided by the factor.
@@ -66,9 +64,7 @@ class NewWindowTest(unittest.TestCase):
 class BackForwardReloadTest(unittest.TestCase):
     def test_back_goes_back_in_the_page_and_forward_returns(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/finestre/misure.html?poi=/finestre/seconda.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/finestre/misure.html?poi=/finestre/seconda.html")
             loaded_reports(s, "/finestre/seconda.html", 1, timeout=30)
             time.sleep(0.5)
             mark = s.stderr_mark()
@@ -84,9 +80,7 @@ class BackForwardReloadTest(unittest.TestCase):
     def test_back_falls_back_to_the_previous_page_when_the_page_gives_no_answer(self):
         with SwitchableSession(launch=False) as s:
             previous = "/finestre/seconda.html?poi=/finestre/senza-risposta.html"
-            s.land_on(previous)
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on(previous)
             wait_for_page_report(s, "caricata", timeout=30, page="/finestre/senza-risposta.html")
             time.sleep(0.5)
             mark = s.stderr_mark()
@@ -102,9 +96,7 @@ class BackForwardReloadTest(unittest.TestCase):
 
     def test_reload_loads_the_page_again(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/finestre/misure.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/finestre/misure.html")
             loaded_reports(s, "/finestre/misure.html", 1, timeout=30)
             seen = len(s.server_log())
             s.key(main.xid, "ctrl+r")
@@ -122,9 +114,7 @@ class SettingsTest(unittest.TestCase):
     def test_settings_page_of_the_area_shown(self):
         for shown, target in self.CASES:
             with self.subTest(shown=shown), SwitchableSession(launch=False) as s:
-                s.land_on(shown)
-                s.start_shell()
-                main = s.main_window()
+                main = s.start_on(shown)
                 s.wait_for_document(s.suite_url + shown, 30)
                 seen = len(s.server_log())
                 s.key(main.xid, "ctrl+comma")

@@ -151,9 +151,7 @@ class PermissionTest(unittest.TestCase):
 
     def test_requests_wait_for_the_users_answer(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/prove/permesso.html?caso=guscio")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/prove/permesso.html?caso=guscio")
             before = s.page_result("permesso-guscio-prima", timeout=30)
 
             with self.subTest("the default pushed after the load leaves both waiting"):
@@ -177,9 +175,7 @@ class PermissionTest(unittest.TestCase):
 class PrintReplacementTest(unittest.TestCase):
     def test_print_returns_at_once_and_asks_the_shell_each_time(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/prove/stampa.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/prove/stampa.html")
             result = s.page_result("stampa", timeout=30)
 
             self.assertFalse(result["nativa"])

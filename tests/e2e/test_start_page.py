@@ -296,9 +296,7 @@ def hex_colour(text):
 class StartPageInTheShellTest(unittest.TestCase):
     def test_hands_over_after_one_probe_and_never_comes_back(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/prove/storia.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/prove/storia.html")
             history = s.page_result("storia", timeout=30)
 
             with self.subTest("one probe without credentials, then the suite"):
@@ -327,9 +325,7 @@ class StartPageInTheShellTest(unittest.TestCase):
     def test_offline_at_start_asks_nothing_until_online(self):
         with SwitchableSession(launch=False) as s:
             s.set_online(False)
-            s.land_on("/prove/storia.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/prove/storia.html")
             time.sleep(8)
             self.assertEqual(s.server_log(), [])
             self.assertGreater(count_colour(pixels(s, main.xid, "rete"), hex_colour("#6d28d9")),

@@ -87,9 +87,7 @@ class MainWindowTest(unittest.TestCase):
 class PlacementTest(unittest.TestCase):
     def test_close_saves_the_placement_and_the_next_start_restores_it(self):
         with SwitchableSession(launch=False) as s:
-            s.land_on("/finestre/misure.html")
-            s.start_shell()
-            main = s.main_window()
+            main = s.start_on("/finestre/misure.html")
             s.wait_for_report("caricata", timeout=30)
             s.move_resize(main.xid, 200, 150, 1000, 700)
             frame = wait_until(lambda: (lambda g: g if g.width == 1000 else None)(
