@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "platform/gtk/downloads.h"
@@ -38,6 +40,21 @@ gboolean on_first_turn(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// WebKit keeps what the pages store, and its cache, in folders named after the program.
+// They keep the executable's name, so nothing stored moves when the program takes the
+// bundle identifier as its name, and the shell's own data folder, named after the bundle
+// identifier, holds only the shell's files. The HSTS list stays with the data, where
+// WebKit's own default puts it.
+GObjectPtr<WebKitWebContext> make_web_context(const std::string& folder_name) {
+  const std::string data = (std::filesystem::path(g_get_user_data_dir()) / folder_name).string();
+  const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / folder_name).string();
+  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+      "hsts-cache-directory", data.c_str(), nullptr));
+  return GObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
 }  // namespace
 
 Result<App> build_app(AppConfig config, AppHooks hooks) {
@@ -47,7 +64,18 @@ Result<App> build_app(AppConfig config, AppHooks hooks) {
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   set_gtk_thread();
 
-  auto context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+  // GTK has named the program after its executable; WebKit names its folders that way.
+  const char* executable_name = g_get_prgname();
+  auto context = executable_name ? make_web_context(executable_name)
+                                 : GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+  // Desktops tie windows to the installed desktop entry, and so to its launcher and to
+  // the notifications' desktop-entry hint, by program name and window class: both become
+  // the bundle identifier, the entry's name. GDK reads them as each window is made, and
+  // its set-up above would overwrite a class given earlier.
+  if (!config.bundle_identifier.empty()) {
+    g_set_prgname(config.bundle_identifier.c_str());
+    gdk_set_program_class(config.bundle_identifier.c_str());
+  }
   register_local_scheme(context.get(), config.pages, config.page_policy);
   if (config.default_window_icon) {
     GObjectPtr<GdkPixbuf> icon = pixbuf_from_icon(*config.default_window_icon);
