@@ -8,12 +8,15 @@ and the package is removed again whatever happened.
 The installed program replaces any quadrivia-suite package already on the machine, and is
 removed at the end: this test is for a test or CI machine."""
 
+import contextlib
+import fcntl
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -33,6 +36,7 @@ WANTED_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libnotify4", "xdg-u
 APT_ENV = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
 # Other users of the machine may hold the package database for a while.
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300"]
+LOCK_FILE = "/run/lock/quadrivia-suite-package-test.lock"
 
 
 def run(argv, **kwargs):
@@ -53,6 +57,26 @@ def remove_package():
     listed = subprocess.run(["dpkg-query", "-W", PACKAGE], capture_output=True)
     if listed.returncode == 0:
         run(APT + ["purge", PACKAGE], env=APT_ENV)
+
+
+@contextlib.contextmanager
+def machine_lock(timeout=600):
+    """Held while the package is installed: other test runs on the same machine (other
+    build folders) wait instead of removing the package under this one."""
+    with open(LOCK_FILE, "a") as lock:
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except BlockingIOError:
+                if time.monotonic() >= deadline:
+                    raise AssertionError(f"{LOCK_FILE} stayed locked for {timeout} s")
+                time.sleep(1)
+        try:
+            yield
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
 
 
 def dependency_names(depends):
@@ -117,16 +141,17 @@ class DebianPackageTest(unittest.TestCase):
 
     @unittest.skipUnless(os.geteuid() == 0, "installing a package needs root")
     def test_installed_package_runs_as_one_application(self):
-        remove_package()  # what an interrupted earlier run left behind
-        try:
-            run(APT + ["install", str(self.deb.resolve())], env=APT_ENV)
-            self.assertTrue(package_installed())
-            self.assertTrue(os.access(INSTALLED_PROGRAM, os.X_OK))
-            self.check_installed_shell()
-        finally:
-            remove_package()
-        self.assertFalse(INSTALLED_PROGRAM.exists())
-        self.assertFalse(INSTALLED_ENTRY.exists())
+        with machine_lock():
+            remove_package()  # what an interrupted earlier run left behind
+            try:
+                run(APT + ["install", str(self.deb.resolve())], env=APT_ENV)
+                self.assertTrue(package_installed())
+                self.assertTrue(os.access(INSTALLED_PROGRAM, os.X_OK))
+                self.check_installed_shell()
+            finally:
+                remove_package()
+            self.assertFalse(INSTALLED_PROGRAM.exists())
+            self.assertFalse(INSTALLED_ENTRY.exists())
 
     def check_installed_shell(self):
         entry = desktop_entry(INSTALLED_ENTRY)
@@ -144,8 +169,9 @@ class DebianPackageTest(unittest.TestCase):
                 note = s.wait_for_notifications(1, timeout=30)[0]
                 self.assertEqual(note["summary"], "Riunione alle 15")
                 self.assertEqual(note["app_name"], "Quadrivia Suite")
-                self.assertEqual(note["hints"].get("desktop-entry"), BUNDLE_IDENTIFIER)
-                self.assertEqual(INSTALLED_ENTRY.name, note["hints"]["desktop-entry"] + ".desktop")
+                named = note["hints"].get("desktop-entry")
+                self.assertEqual(named, BUNDLE_IDENTIFIER)
+                self.assertTrue((INSTALLED_ENTRY.parent / f"{named}.desktop").is_file())
 
             s.close(main.xid)
             self.assertEqual(s.wait_exit(), 0)
