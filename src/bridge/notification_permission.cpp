@@ -1,7 +1,10 @@
 #include "bridge/notification_permission.h"
 
 #include "bridge/code_points.h"
+#include "bridge/scripts/page_scripts.h"
+#include "build_settings.h"
 #include "platform/os.h"
+#include "platform/url.h"
 
 namespace quadrivia {
 
@@ -22,7 +25,29 @@ void remember_consent(const App& app) {
   }
 }
 
+// The notification replacement that each window's next documents start with carries the
+// new word too. Windows that pages open share their opener's scripts, so this is what
+// gives a window opened after the change the current word from its first document on.
+void renew_notification_scripts(const App& app, NotificationPermission p) {
+  // The suite's address is fixed at build time: windows are built with the same origin.
+  Result<Url> base = parse_url(QUADRIVIA_SUITE_URL);
+  if (!base) return;
+  const std::string origin = origin_text(url_origin(*base));
+  const std::string renewed = notification_polyfill_script(origin, permission_word(p));
+  constexpr NotificationPermission WORDS[] = {
+      NotificationPermission::Default, NotificationPermission::Granted,
+      NotificationPermission::Denied};
+  for (const auto& [label, window] : app->all_windows()) {
+    for (NotificationPermission before : WORDS) {
+      if (permission_word(before) == permission_word(p)) continue;
+      (void)window->replace_init_script(
+          notification_polyfill_script(origin, permission_word(before)), renewed);
+    }
+  }
+}
+
 void announce_permission(const App& app, NotificationPermission p) {
+  renew_notification_scripts(app, p);
   const std::string script = permission_script(p);
   // A window that is closing cannot take the script, and has no page left to tell.
   for (const auto& [label, window] : app->all_windows()) (void)window->eval_script(script);

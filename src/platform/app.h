@@ -70,11 +70,15 @@ struct DownloadFinished {
 };
 using DownloadEvent = std::variant<DownloadRequested, DownloadFinished>;
 
+// What the backend keeps of the web view that asked for a window; only the backend (or a
+// test's fake) defines it.
+class NativeOpener;
+
 // The web-view configuration that the engine prepared for a window a page asked for.
-// Opaque to the logic; only the backend looks inside. It carries the opener's init
-// scripts and settings: a window built with it runs those, not its builder's.
+// Opaque to the logic. On GTK the new window's documents get their opener's init scripts
+// and settings, not its builder's: the engine shares the opener's content with it.
 struct OpenerConfiguration {
-  std::shared_ptr<void> native;
+  std::shared_ptr<NativeOpener> native;
 };
 
 // On GTK the engine tells the size and position the page asked for only after the
@@ -177,6 +181,11 @@ class WindowHandle {
   virtual Status set_zoom(double factor) = 0;
   virtual Result<std::string> current_url() = 0;
   virtual Status print_page() = 0;
+
+  // Replaces, for the documents the web view loads from now on, each of its init scripts
+  // equal to current with replacement; the page shown now keeps what it started with. A
+  // window that a page opened shares its opener's scripts on GTK, so this reaches both.
+  virtual Status replace_init_script(std::string current, std::string replacement) = 0;
 };
 
 struct AppConfig {

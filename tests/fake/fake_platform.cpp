@@ -55,6 +55,13 @@ Status FakeWindow::eval_script_with_callback(std::string script,
   return {};
 }
 
+Status FakeWindow::replace_init_script(std::string current, std::string replacement) {
+  std::lock_guard lock(mutex);
+  script_replacements.emplace_back(std::move(current), std::move(replacement));
+  changed.notify_all();
+  return {};
+}
+
 Status FakeWindow::navigate_to(const Url& address) {
   std::lock_guard lock(mutex);
   if (fail_navigate) return *fail_navigate;

@@ -18,6 +18,17 @@
 #include "platform/app.h"
 #include "platform/notifications.h"
 
+namespace quadrivia {
+
+// The fake's opener configuration: a number that a test can recognise.
+class NativeOpener {
+ public:
+  explicit NativeOpener(int id) : id(id) {}
+  const int id;
+};
+
+}  // namespace quadrivia
+
 namespace quadrivia::fake {
 
 class FakeApp;
@@ -44,6 +55,7 @@ class FakeWindow final : public WindowHandle, public std::enable_shared_from_thi
   Status set_zoom(double factor) override;
   Result<std::string> current_url() override;
   Status print_page() override;
+  Status replace_init_script(std::string current, std::string replacement) override;
 
   // ---- answers the test sets (guarded by mutex so threads may call in) ----
   std::mutex mutex;
@@ -67,6 +79,7 @@ class FakeWindow final : public WindowHandle, public std::enable_shared_from_thi
   int reloads = 0;
   std::vector<double> zooms;
   int prints = 0;
+  std::vector<std::pair<std::string, std::string>> script_replacements;  // (current, new)
   WindowBuilder builder;  // the builder the window was made from
 
   // Blocks until at least n navigations were recorded or the timeout passes.

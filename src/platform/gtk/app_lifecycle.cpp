@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/gtk/downloads.h"
+#include "platform/gtk/glib_payload.h"
 #include "platform/gtk/gtk_app.h"
 #include "platform/gtk/icon_pixbuf.h"
 #include "platform/gtk/local_scheme.h"
@@ -29,7 +30,7 @@ struct FirstTurn {
 
 // The loop's first turn: the setup hook, then the ready event.
 gboolean on_first_turn(gpointer data) {
-  const auto& app = static_cast<FirstTurn*>(data)->app;
+  const auto& app = GlibPayload<FirstTurn>::of(data).app;
   if (app->hooks().setup) {
     Status setup = app->hooks().setup(app);
     if (!setup) {
@@ -98,18 +99,12 @@ void run_app(App app, std::function<void(const App& app, RunEvent event)> on_run
   if (!on_gtk_thread()) fatal_stop("run_app: the event loop runs on the main thread only");
   gtk_app->set_run_handler(std::move(on_run_event));
 
-  g_idle_add_full(G_PRIORITY_HIGH, on_first_turn, new FirstTurn{gtk_app},
-                  [](gpointer data) { delete static_cast<FirstTurn*>(data); });
+  g_idle_add_full(G_PRIORITY_HIGH, on_first_turn, GlibPayload<FirstTurn>::hand_over({gtk_app}),
+                  GlibPayload<FirstTurn>::destroy);
   gtk_main();
 
   mark_loop_ended();
   gtk_app->deliver_run_event(RunEvent::Exit);
-  exit_process(0);
-}
-
-void GtkApp::terminate() {
-  mark_loop_ended();
-  deliver_run_event(RunEvent::Exit);
   exit_process(0);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/message_dialog.h"
+#include "platform/gtk/window_factory.h"
 
 namespace quadrivia {
 
@@ -103,6 +104,16 @@ void GtkApp::show_dialog(MessageDialog dialog, std::function<void(DialogAnswer)>
 
 Status GtkApp::post_to_event_loop(std::function<void()> task) {
   return run_on_gtk_thread(std::move(task));
+}
+
+Result<Window> GtkApp::build_window(WindowBuilder builder) {
+  return build_gtk_window(*this, std::move(builder));
+}
+
+void GtkApp::terminate() {
+  mark_loop_ended();
+  deliver_run_event(RunEvent::Exit);
+  exit_process(0);
 }
 
 }  // namespace quadrivia

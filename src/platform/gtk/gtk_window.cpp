@@ -38,12 +38,12 @@ std::string script_result_json(GObject* view, GAsyncResult* result) {
 }  // namespace
 
 GtkWindowHandle::GtkWindowHandle(std::string label, std::weak_ptr<GtkApp> app, Widgets widgets,
-                                 WebViewHooks hooks, WebKitWebView* opener_view)
+                                 WebViewHooks hooks, const NativeOpener* made_for)
     : label_(std::move(label)),
       app_(std::move(app)),
       widgets_(std::move(widgets)),
       hooks_(std::move(hooks)),
-      opener_view_(opener_view) {}
+      made_for_(made_for) {}
 
 GtkWindowHandle::~GtkWindowHandle() { release_on_gtk_thread(std::move(widgets_)); }
 
@@ -101,16 +101,35 @@ Result<PhysicalPosition> GtkWindowHandle::outer_position() {
 
 Result<PhysicalSize> GtkWindowHandle::inner_size() {
   return query<PhysicalSize>([](GtkWindowHandle& w) -> Result<PhysicalSize> {
-    int width = 0;
-    int height = 0;
-    gtk_window_get_size(w.gtk_window(), &width, &height);
+    const LogicalSize page = w.areas().page;
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w.gtk_window()));
-    return PhysicalSize{physical_extent(width, scale),
-                        physical_extent(height - w.menu_bar_height(), scale)};
+    return PhysicalSize{physical_extent(static_cast<int>(page.width), scale),
+                        physical_extent(static_cast<int>(page.height), scale)};
   });
 }
 
-int GtkWindowHandle::menu_bar_height() const {
+WindowAreas GtkWindowHandle::areas() const {
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(gtk_window(), &width, &height);
+  const LogicalSize client{static_cast<double>(width), static_cast<double>(height)};
+  GtkWidget* view = GTK_WIDGET(web_view());
+  // Before the window is first laid out the web view has no allocation of its own yet.
+  if (!gtk_widget_get_mapped(view)) {
+    return {client, {client.width, std::max(0.0, client.height - chrome_height())}};
+  }
+  return {client, {static_cast<double>(gtk_widget_get_allocated_width(view)),
+                   static_cast<double>(gtk_widget_get_allocated_height(view))}};
+}
+
+int GtkWindowHandle::chrome_height() const {
+  GtkWidget* view = GTK_WIDGET(web_view());
+  if (gtk_widget_get_mapped(view)) {
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(gtk_window(), &width, &height);
+    return std::max(0, height - gtk_widget_get_allocated_height(view));
+  }
   if (menu_bar_ == nullptr) return 0;
   int minimum = 0;
   int natural = 0;
@@ -121,10 +140,21 @@ int GtkWindowHandle::menu_bar_height() const {
 void GtkWindowHandle::set_content_size(LogicalSize size) {
   const int width = static_cast<int>(std::lround(std::max(1.0, size.width)));
   const int height = static_cast<int>(std::lround(std::max(1.0, size.height)));
-  gtk_window_set_default_size(gtk_window(), width, height + menu_bar_height());
+  const int chrome = chrome_height();
+  gtk_window_set_default_size(gtk_window(), width, height + chrome);
   if (gtk_widget_get_realized(GTK_WIDGET(gtk_window()))) {
-    gtk_window_resize(gtk_window(), width, height + menu_bar_height());
+    gtk_window_resize(gtk_window(), width, height + chrome);
   }
+}
+
+void GtkWindowHandle::reload_now() {
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(web_view());
+  if (webkit_back_forward_list_get_current_item(history) == nullptr &&
+      !attempted_address_.empty()) {
+    webkit_web_view_load_uri(web_view(), attempted_address_.c_str());
+    return;
+  }
+  webkit_web_view_reload(web_view());
 }
 
 Status GtkWindowHandle::eval_script(std::string script) {
@@ -149,12 +179,13 @@ Status GtkWindowHandle::eval_script_with_callback(std::string script,
 
 Status GtkWindowHandle::navigate_to(const Url& address) {
   return post([text = address.text()](GtkWindowHandle& w) {
+    w.set_attempted_address(text);
     webkit_web_view_load_uri(w.web_view(), text.c_str());
   });
 }
 
 Status GtkWindowHandle::reload_page() {
-  return post([](GtkWindowHandle& w) { webkit_web_view_reload(w.web_view()); });
+  return post([](GtkWindowHandle& w) { w.reload_now(); });
 }
 
 Status GtkWindowHandle::set_zoom(double factor) {
@@ -176,6 +207,11 @@ Status GtkWindowHandle::print_page() {
         GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(w.web_view()));
     webkit_print_operation_run_dialog(operation.get(), w.gtk_window());
   });
+}
+
+Status GtkWindowHandle::replace_init_script(std::string current, std::string replacement) {
+  return post([current = std::move(current), replacement = std::move(replacement)](
+                  GtkWindowHandle& w) { w.content()->replace(current, replacement); });
 }
 
 }  // namespace quadrivia

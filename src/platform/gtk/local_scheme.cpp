@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/gtk/glib_payload.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/local_page_server.h"
 
@@ -23,7 +24,7 @@ void answer_not_found(WebKitURISchemeRequest* request) {
 }
 
 void serve_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& local = *static_cast<const LocalPages*>(data);
+  const LocalPages& local = GlibPayload<LocalPages>::of(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<ServedPage> served =
       serve_local_page(*local.pages, path != nullptr ? path : "", local.page_policy);
@@ -54,8 +55,8 @@ void register_local_scheme(WebKitWebContext* context, std::shared_ptr<const Page
   const std::string scheme(LOCAL_SCHEME);
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(), serve_request,
-      new LocalPages{std::move(pages), std::move(page_policy)},
-      [](gpointer data) { delete static_cast<LocalPages*>(data); });
+      GlibPayload<LocalPages>::hand_over(LocalPages{std::move(pages), std::move(page_policy)}),
+      GlibPayload<LocalPages>::destroy);
   // A secure scheme makes the start page a secure context like an https page.
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), scheme.c_str());

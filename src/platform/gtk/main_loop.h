@@ -20,7 +20,9 @@ bool is_process_main_thread();
 void set_gtk_thread();
 bool on_gtk_thread();
 
-// After the loop has ended nothing posted would run any more; posting then fails.
+// After the loop has ended nothing posted would run any more: posting then fails, and the
+// tasks still queued are dropped (their captures released, so a query waiting on one is
+// answered with an error). GTK thread only.
 void mark_loop_ended();
 bool loop_ended();
 
@@ -28,14 +30,30 @@ bool loop_ended();
 // default main context. Fails only when the loop has ended.
 Status run_on_gtk_thread(std::function<void()> task);
 
+// A value that may be dropped only on the GTK thread. Dropped anywhere else (a task that
+// could not be posted any more), it is left to the process's end instead.
+template <class T>
+class GtkThreadValue {
+ public:
+  explicit GtkThreadValue(T value) : value_(std::make_unique<T>(std::move(value))) {}
+  GtkThreadValue(const GtkThreadValue&) = delete;
+  GtkThreadValue& operator=(const GtkThreadValue&) = delete;
+  ~GtkThreadValue() {
+    if (!on_gtk_thread()) (void)value_.release();
+  }
+
+ private:
+  std::unique_ptr<T> value_;
+};
+
 // Drops the value on the GTK thread, where GTK and WebKit objects must be released.
 // Once the loop has ended nothing runs there any more: the value is left to the process's
 // end rather than released on the wrong thread.
 template <class T>
 void release_on_gtk_thread(T value) {
   if (on_gtk_thread()) return;
-  auto* held = new T(std::move(value));
-  (void)run_on_gtk_thread([held] { delete held; });
+  auto held = std::make_shared<GtkThreadValue<T>>(std::move(value));
+  (void)run_on_gtk_thread([held = std::move(held)] {});
 }
 
 // Runs the query on the GTK thread and gives its answer. From another thread the caller

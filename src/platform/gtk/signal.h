@@ -6,8 +6,11 @@
 #include <glib-object.h>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "platform/gtk/glib_payload.h"
 
 namespace quadrivia {
 
@@ -18,25 +21,24 @@ template <class R, class... Args>
 gulong connect_signal(gpointer instance, const char* signal,
                       std::type_identity_t<std::function<R(Args...)>> fn) {
   using Fn = std::function<R(Args...)>;
-  auto* closure = new Fn(std::move(fn));
   R (*trampoline)
   (Args..., gpointer) =
-      [](Args... args, gpointer data) -> R { return (*static_cast<Fn*>(data))(args...); };
+      [](Args... args, gpointer data) -> R { return GlibPayload<Fn>::of(data)(args...); };
   return g_signal_connect_data(
-      instance, signal, reinterpret_cast<GCallback>(trampoline), closure,
-      [](gpointer data, GClosure*) { delete static_cast<Fn*>(data); }, GConnectFlags{});
+      instance, signal, reinterpret_cast<GCallback>(trampoline),
+      GlibPayload<Fn>::hand_over(std::move(fn)),
+      [](gpointer data, GClosure*) { GlibPayload<Fn>::destroy(data); }, GConnectFlags{});
 }
 
 // A callback for one GAsyncReadyCallback: GIO calls it exactly once, after which the
 // closure is freed.
 using AsyncDone = std::function<void(GObject* source, GAsyncResult* result)>;
 
-inline gpointer async_closure(AsyncDone fn) { return new AsyncDone(std::move(fn)); }
+inline gpointer async_closure(AsyncDone fn) { return GlibPayload<AsyncDone>::hand_over(std::move(fn)); }
 
 inline void async_trampoline(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* fn = static_cast<AsyncDone*>(data);
+  std::unique_ptr<AsyncDone> fn(&GlibPayload<AsyncDone>::of(data));
   (*fn)(source, result);
-  delete fn;
 }
 
 }  // namespace quadrivia

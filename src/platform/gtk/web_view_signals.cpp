@@ -4,27 +4,29 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/signal.h"
+#include "platform/os.h"
 
 namespace quadrivia {
 
 namespace {
 
-// Only the backend makes and reads an opener configuration: it holds the opener's view,
-// which is released on the GTK thread whichever thread drops the configuration.
-struct OpenerView {
-  explicit OpenerView(GObjectPtr<WebKitWebView> opener) : view(std::move(opener)) {}
-  OpenerView(const OpenerView&) = delete;
-  OpenerView& operator=(const OpenerView&) = delete;
-  ~OpenerView() { release_on_gtk_thread(std::move(view)); }
-  GObjectPtr<WebKitWebView> view;
-};
+// Within this time a second end of the web process under the same page is not retried:
+// a page that brings its process down at once would otherwise be reloaded without end.
+constexpr auto CRASH_RETRY_WINDOW = std::chrono::seconds(30);
+constexpr std::string_view PAGE_RELOADED_LINE =
+    "[guscio] il processo della pagina si \u00E8 interrotto: ricarico la pagina";
+constexpr std::string_view PAGE_LEFT_LINE =
+    "[guscio] il processo della pagina si \u00E8 interrotto di nuovo: non ricarico la pagina";
 
 const char* request_uri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -65,7 +67,7 @@ gboolean on_decide_policy(const std::weak_ptr<GtkWindowHandle>& weak,
 }
 
 // The engine tells the requested geometry only after "create" has returned, so the
-// request carries none; the new window takes it here, before it is first shown.
+// request carries none; the new window takes it at ready-to-show, before it is first shown.
 GtkWidget* on_create(const std::weak_ptr<GtkWindowHandle>& weak, WebKitWebView* view,
                      WebKitNavigationAction* action) {
   auto window = weak.lock();
@@ -75,32 +77,48 @@ GtkWidget* on_create(const std::weak_ptr<GtkWindowHandle>& weak, WebKitWebView* 
   Result<Url> address = parse_url(uri);
   if (!address) return nullptr;
 
-  auto opener = std::make_shared<OpenerView>(GObjectPtr<WebKitWebView>::ref(view));
-  NewWindowAnswer answer = window->hooks().new_window(NewWindowRequest{
-      std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
-  if (answer.kind != NewWindowAnswer::Kind::Create) return nullptr;
-  // The engine accepts only a view made from this opener's configuration.
+  auto opener = std::make_shared<NativeOpener>(GObjectPtr<WebKitWebView>::ref(view),
+                                               window->content(), window->areas());
+  NewWindowAnswer answer = window->hooks().new_window(
+      NewWindowRequest{std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
+  opener->end_request();
+
   auto created = std::dynamic_pointer_cast<GtkWindowHandle>(answer.window);
-  if (!created || !created->alive() || !created->made_for_opener(view)) return nullptr;
-  // The view stays owned by its window; the engine takes no reference of its own.
-  return GTK_WIDGET(created->web_view());
+  const bool ours = created && created->made_for(opener.get());
+  if (answer.kind == NewWindowAnswer::Kind::Create && ours && created->alive()) {
+    // The view stays owned by its window; the engine takes no reference of its own.
+    return GTK_WIDGET(created->web_view());
+  }
+  // The engine accepts only a view made from this request's configuration; one that is
+  // not handed over would stay hidden and keep the run alive.
+  if (ours && created->alive()) gtk_widget_destroy(GTK_WIDGET(created->gtk_window()));
+  return nullptr;
 }
 
-void on_ready_to_show(const std::weak_ptr<GtkWindowHandle>& weak,
+// Without a requested size the engine gives the opener's whole client area; the new
+// window then gets its opener's page area instead, each dimension on its own.
+LogicalSize requested_page_size(const GdkRectangle& geometry, const WindowAreas& opener) {
+  auto pick = [](int requested, double opener_client, double opener_page) {
+    const bool asked = requested > 0 && static_cast<double>(requested) != opener_client;
+    return asked ? static_cast<double>(requested) : opener_page;
+  };
+  return LogicalSize{pick(geometry.width, opener.client.width, opener.page.width),
+                     pick(geometry.height, opener.client.height, opener.page.height)};
+}
+
+void on_ready_to_show(const std::weak_ptr<GtkWindowHandle>& weak, const WindowAreas& opener,
                       const std::optional<LogicalSize>& min_inner_size) {
   auto window = weak.lock();
   if (!window || !window->alive()) return;
   GdkRectangle geometry{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(window->web_view()),
                                         &geometry);
-  if (geometry.width > 0 && geometry.height > 0) {
-    LogicalSize size{static_cast<double>(geometry.width), static_cast<double>(geometry.height)};
-    if (min_inner_size) {
-      size.width = std::max(size.width, min_inner_size->width);
-      size.height = std::max(size.height, min_inner_size->height);
-    }
-    window->set_content_size(size);
+  LogicalSize size = requested_page_size(geometry, opener);
+  if (min_inner_size) {
+    size.width = std::max(size.width, min_inner_size->width);
+    size.height = std::max(size.height, min_inner_size->height);
   }
+  if (size.width > 0 && size.height > 0) window->set_content_size(size);
   if (geometry.x != 0 || geometry.y != 0)
     gtk_window_move(window->gtk_window(), geometry.x, geometry.y);
   gtk_widget_show_all(GTK_WIDGET(window->gtk_window()));
@@ -114,27 +132,62 @@ struct LoadState {
 
 void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& state,
                      WebKitWebView* view, WebKitLoadEvent load_event) {
+  auto window = weak.lock();
+  const char* uri = webkit_web_view_get_uri(view);
   PageLoadEvent event;
   if (load_event == WEBKIT_LOAD_STARTED) {
     state.failed = false;
+    if (window && uri != nullptr) window->set_attempted_address(uri);
     event = PageLoadEvent::Started;
   } else if (load_event == WEBKIT_LOAD_FINISHED && !state.failed) {
     event = PageLoadEvent::Finished;
   } else {
     return;
   }
-  auto window = weak.lock();
   if (!window || !window->alive() || !window->hooks().page_load) return;
-  const char* uri = webkit_web_view_get_uri(view);
   if (uri == nullptr) return;
   Result<Url> address = parse_url(uri);
   if (!address) return;
   window->hooks().page_load(window, *address, event);
 }
 
+// When the page was last brought back after its web process ended.
+struct CrashState {
+  std::optional<std::chrono::steady_clock::time_point> last;
+  std::string page;
+};
+
+void on_web_process_terminated(const std::weak_ptr<GtkWindowHandle>& weak, CrashState& state,
+                               WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto window = weak.lock();
+  if (!window || !window->alive()) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string page = uri != nullptr ? uri : "";
+  const auto now = std::chrono::steady_clock::now();
+  if (state.last && state.page == page && now - *state.last < CRASH_RETRY_WINDOW) {
+    eprint_line(std::string(PAGE_LEFT_LINE));
+    return;
+  }
+  state.last = now;
+  state.page = page;
+  eprint_line(std::string(PAGE_RELOADED_LINE));
+  window->reload_now();
+}
+
 }  // namespace
 
-void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window, bool made_for_opener,
+NativeOpener::NativeOpener(GObjectPtr<WebKitWebView> view, std::shared_ptr<UserContent> content,
+                           WindowAreas areas)
+    : view_(std::move(view)), content_(std::move(content)), areas_(areas) {}
+
+NativeOpener::~NativeOpener() {
+  release_on_gtk_thread(std::move(view_));
+  release_on_gtk_thread(std::move(content_));
+}
+
+void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
+                              const NativeOpener* opener,
                               std::optional<LogicalSize> min_inner_size) {
   std::weak_ptr<GtkWindowHandle> weak = window;
   WebKitWebView* view = window->web_view();
@@ -155,20 +208,31 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window, bo
   // A failed navigation leaves the page as it was, without the engine's error page, so
   // a page that navigates away can still tell that it is being shown.
   connect_signal<gboolean, WebKitWebView*, WebKitLoadEvent, const char*, GError*>(
-      view, "load-failed", [load](WebKitWebView*, WebKitLoadEvent, const char*, GError*) {
+      view, "load-failed",
+      [weak, load](WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError*) {
         load->failed = true;
+        auto self = weak.lock();
+        if (self && failing_uri != nullptr) self->set_attempted_address(failing_uri);
         return TRUE;
       });
-  if (made_for_opener) {
+  auto crashes = std::make_shared<CrashState>();
+  connect_signal<void, WebKitWebView*, WebKitWebProcessTerminationReason>(
+      view, "web-process-terminated",
+      [weak, crashes](WebKitWebView* self, WebKitWebProcessTerminationReason reason) {
+        on_web_process_terminated(weak, *crashes, self, reason);
+      });
+  if (opener != nullptr) {
     connect_signal<void, WebKitWebView*>(
-        view, "ready-to-show",
-        [weak, min_inner_size](WebKitWebView*) { on_ready_to_show(weak, min_inner_size); });
+        view, "ready-to-show", [weak, areas = opener->areas(), min_inner_size](WebKitWebView*) {
+          on_ready_to_show(weak, areas, min_inner_size);
+        });
+    // The page asked to close its window (window.close()): closed as the window manager
+    // would close it, so the window events are the same.
+    connect_signal<void, WebKitWebView*>(view, "close", [weak](WebKitWebView*) {
+      auto self = weak.lock();
+      if (self && self->alive()) gtk_window_close(self->gtk_window());
+    });
   }
-}
-
-WebKitWebView* opener_web_view(const OpenerConfiguration& opener) {
-  auto* held = static_cast<OpenerView*>(opener.native.get());
-  return held != nullptr ? held->view.get() : nullptr;
 }
 
 }  // namespace quadrivia

@@ -15,7 +15,9 @@
 #include "platform/gtk/menu_bar.h"
 #include "platform/gtk/signal.h"
 #include "platform/gtk/standard_items.h"
+#include "platform/gtk/user_content.h"
 #include "platform/gtk/web_view_signals.h"
+#include "platform/gtk/window_factory.h"
 
 namespace quadrivia {
 
@@ -23,36 +25,28 @@ namespace {
 
 int logical_pixels(double value) { return static_cast<int>(std::lround(value)); }
 
-GObjectPtr<WebKitUserContentManager> content_manager_with(const std::vector<std::string>& scripts) {
-  auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  for (const std::string& source : scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager.get(), script);
-    webkit_user_script_unref(script);
-  }
-  return manager;
+// The opener's request when the builder carries one; none for a window of its own.
+const NativeOpener* opener_of(const WindowBuilder& builder) {
+  return builder.opener ? builder.opener->native.get() : nullptr;
 }
 
-GObjectPtr<WebKitWebView> make_web_view(GtkApp& app, const WindowBuilder& builder) {
-  auto manager = content_manager_with(builder.init_scripts);
+GObjectPtr<WebKitWebView> make_web_view(GtkApp& app, const std::shared_ptr<UserContent>& content,
+                                        const NativeOpener* opener) {
   // As on the other systems, scripts may open windows; the new-window hook decides them.
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   // A view for an opener is related to the opener's view, as the engine requires of a
-  // view returned from "create". While "create" runs, the engine then builds it from the
-  // configuration it prepared, with the opener's scripts and settings; ours stand only
-  // when no such configuration is pending.
-  WebKitWebView* related = builder.opener ? opener_web_view(*builder.opener) : nullptr;
+  // view returned from "create". The engine then builds it from the configuration it
+  // prepared, with the opener's settings and content, which is what it is given here.
   GObject* view =
-      related != nullptr
-          ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                               "user-content-manager", manager.get(), "settings",
-                                               settings.get(), nullptr))
+      opener != nullptr
+          ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->view(),
+                                               "user-content-manager", content->manager(),
+                                               "settings", settings.get(), nullptr))
           : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                                app.web_context(), "user-content-manager",
-                                               manager.get(), "settings", settings.get(), nullptr));
+                                               content->manager(), "settings", settings.get(),
+                                               nullptr));
   return GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(view));
 }
 
@@ -131,24 +125,31 @@ std::string start_address_text(const StartAddress& start) {
 
 }  // namespace
 
-Result<Window> GtkApp::build_window(WindowBuilder builder) {
+Result<Window> build_gtk_window(GtkApp& app, WindowBuilder builder) {
   if (!on_gtk_thread()) return Error{"windows are built on the main thread only"};
+  const NativeOpener* opener = opener_of(builder);
+  if (builder.opener && (opener == nullptr || !opener->pending())) {
+    return Error{"the page's request for this window is no longer pending"};
+  }
 
   auto gtk_window = GObjectPtr<GtkWindow>::ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   gtk_window_set_title(gtk_window.get(), builder.title.c_str());
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(gtk_window.get()), box);
 
-  GObjectPtr<WebKitWebView> view = make_web_view(*this, builder);
-  WebKitWebView* opener = builder.opener ? opener_web_view(*builder.opener) : nullptr;
-  auto window = std::make_shared<GtkWindowHandle>(builder.label, weak_from_this(),
-                                                  GtkWindowHandle::Widgets{gtk_window, view},
-                                                  builder.hooks, opener);
+  // The engine gives a view for an opener its opener's content, whatever it is told.
+  std::shared_ptr<UserContent> content = opener != nullptr
+                                             ? opener->content()
+                                             : std::make_shared<UserContent>(builder.init_scripts);
+  GObjectPtr<WebKitWebView> view = make_web_view(app, content, opener);
+  auto window = std::make_shared<GtkWindowHandle>(
+      builder.label, app.weak_from_this(), GtkWindowHandle::Widgets{gtk_window, view, content},
+      builder.hooks, opener);
 
-  if (!menu_bar_.submenus.empty()) {
+  if (!app.menu_bar().submenus.empty()) {
     auto accel_group = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(gtk_window.get(), accel_group.get());
-    GtkWidget* menu_bar = make_menu_bar(*this, window, accel_group.get());
+    GtkWidget* menu_bar = make_menu_bar(app, window, accel_group.get());
     gtk_box_pack_start(GTK_BOX(box), menu_bar, FALSE, FALSE, 0);
     window->set_menu_bar(menu_bar);
   }
@@ -157,15 +158,17 @@ Result<Window> GtkApp::build_window(WindowBuilder builder) {
   gtk_widget_show_all(box);
   apply_geometry(*window, builder);
 
-  if (!register_window(window)) {
+  if (!app.register_window(window)) {
     gtk_widget_destroy(GTK_WIDGET(gtk_window.get()));
     return Error{"a window labelled \"" + builder.label + "\" exists"};
   }
-  connect_window_signals(*this, window);
-  connect_web_view_signals(window, opener != nullptr, builder.min_inner_size);
+  connect_window_signals(app, window);
+  connect_web_view_signals(window, opener, builder.min_inner_size);
 
   if (opener == nullptr) {
-    webkit_web_view_load_uri(view.get(), start_address_text(builder.start).c_str());
+    const std::string start = start_address_text(builder.start);
+    window->set_attempted_address(start);
+    webkit_web_view_load_uri(view.get(), start.c_str());
     gtk_widget_show_all(GTK_WIDGET(gtk_window.get()));
   }
   // A window for an opener is shown at ready-to-show, when the engine has loaded it.

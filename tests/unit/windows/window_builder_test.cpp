@@ -90,7 +90,7 @@ class NewWindowPolicy : public BuildSuiteWindow {
  protected:
   NewWindowRequest request(std::string_view address) {
     NewWindowRequest r{test::parse_or_die(address), std::nullopt, std::nullopt,
-                       OpenerConfiguration{std::make_shared<int>(7)}};
+                       OpenerConfiguration{std::make_shared<NativeOpener>(7)}};
     return r;
   }
   Url base = test::parse_or_die("https://suite.example");
@@ -115,7 +115,7 @@ TEST_F(NewWindowPolicy, SameOriginOpensASuiteWindowWithTheRequestedPlace) {
   EXPECT_EQ(builder.position->y, 50);
   EXPECT_EQ(builder.min_inner_size->width, 900);
   ASSERT_TRUE(builder.opener.has_value());
-  EXPECT_EQ(*std::static_pointer_cast<int>(builder.opener->native), 7);
+  EXPECT_EQ(builder.opener->native->id, 7);
   EXPECT_EQ(builder.title, "Quadrivia Suite");
   EXPECT_EQ(builder.init_scripts.size(), 3u);  // no base_address_script
 }
