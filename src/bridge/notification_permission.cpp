@@ -34,9 +34,9 @@ void renew_notification_scripts(const App& app, NotificationPermission p) {
   if (!base) return;
   const std::string origin = origin_text(url_origin(*base));
   const std::string renewed = notification_polyfill_script(origin, permission_word(p));
-  constexpr NotificationPermission WORDS[] = {
-      NotificationPermission::Default, NotificationPermission::Granted,
-      NotificationPermission::Denied};
+  constexpr NotificationPermission WORDS[] = {NotificationPermission::Default,
+                                              NotificationPermission::Granted,
+                                              NotificationPermission::Denied};
   for (const auto& [label, window] : app->all_windows()) {
     for (NotificationPermission before : WORDS) {
       if (permission_word(before) == permission_word(p)) continue;

@@ -234,6 +234,55 @@ class PageOpenedWindowTest(unittest.TestCase):
                     self.assertEqual(report["dati"]["ponte"], "function")
                     self.assertEqual(report["dati"]["suite"], "undefined")
 
+    def test_without_a_requested_size_each_generation_keeps_its_openers_page_area(self):
+        with SwitchableSession(launch=False) as s:
+            # The main window opens a window that opens another, none asking for a size.
+            s.land_on(opening_page(("/finestre/apri.html?apri=/finestre/figlia.html", "")))
+            s.start_shell()
+            s.main_window()
+            s.wait_for_windows(3, timeout=40)
+            opener, child = loaded_reports(s, "/finestre/apri.html", 2, timeout=30)
+            grandchild = loaded_reports(s, "/finestre/figlia.html", 1, timeout=30)[0]
+            page_area = lambda report: (report["dati"]["innerWidth"], report["dati"]["innerHeight"])
+            self.assertEqual(page_area(opener), (1280, 800))
+            self.assertTrue(child["dati"]["aperta"])
+            self.assertEqual(page_area(child), page_area(opener))
+            self.assertEqual(page_area(grandchild), page_area(opener))
+
+    def test_a_window_opened_after_consent_reads_granted_from_its_first_script(self):
+        with SwitchableSession(launch=False) as s:
+            s.land_on("/finestre/consenso.html")
+            s.start_shell()
+            s.main_window()
+            before = s.wait_for_report("caricata", timeout=30)["dati"]
+            self.assertEqual(before["ponte"], "function")
+            s.atspi_click("Permetti", role="push button", timeout=30)
+            self.assertEqual(s.page_result("consenso", timeout=20)["permesso"], "granted")
+            s.wait_for_windows(2, timeout=20)
+            first = s.page_result("primo-permesso", timeout=20)
+            self.assertEqual(first["permesso"], "granted")
+            child = loaded_reports(s, "/finestre/primo-permesso.html", 1)[0]["dati"]
+            with self.subTest("the suite's scripts, without the start page's address"):
+                self.assertTrue(child["aperta"])
+                self.assertEqual(child["ponte"], "function")
+                self.assertFalse(child["notificaNativa"])
+                self.assertFalse(child["stampaNativa"])
+                self.assertEqual(child["suite"], "undefined")
+
+    def test_a_page_that_closes_its_window_closes_it_and_the_run_goes_on(self):
+        with SwitchableSession(launch=False) as s:
+            s.land_on(opening_page(("/finestre/chiudi.html", "width=1000,height=700")))
+            s.start_shell()
+            main = s.main_window()
+            loaded_reports(s, "/finestre/chiudi.html", 1, timeout=30)
+            windows = s.wait_for_windows(1, timeout=15)
+            self.assertEqual(windows[0].xid, main.xid)
+            self.assertIsNone(s.shell.poll())
+            self.assertEqual(s.guscio_lines(), [])
+            # The main window still works: its page reloads.
+            s.key(main.xid, "ctrl+r")
+            loaded_reports(s, "/finestre/apri.html", 2)
+
     def test_other_addresses_open_no_window(self):
         with SwitchableSession(launch=False) as s:
             other_origin = f"http://localhost:{s.port}/"

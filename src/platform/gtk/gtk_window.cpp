@@ -118,8 +118,9 @@ WindowAreas GtkWindowHandle::areas() const {
   if (!gtk_widget_get_mapped(view)) {
     return {client, {client.width, std::max(0.0, client.height - chrome_height())}};
   }
-  return {client, {static_cast<double>(gtk_widget_get_allocated_width(view)),
-                   static_cast<double>(gtk_widget_get_allocated_height(view))}};
+  return {client,
+          {static_cast<double>(gtk_widget_get_allocated_width(view)),
+           static_cast<double>(gtk_widget_get_allocated_height(view))}};
 }
 
 int GtkWindowHandle::chrome_height() const {

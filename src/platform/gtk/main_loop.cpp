@@ -86,9 +86,10 @@ Status run_on_gtk_thread(std::function<void()> task) {
   // very thread whenever the main context happens to be free (before the loop turns).
   GSourcePtr source(g_idle_source_new());
   g_source_set_priority(source.get(), G_PRIORITY_DEFAULT);
-  g_source_set_callback(source.get(), run_task,
-                        GlibPayload<QueuedTask>::hand_over(QueuedTask{std::move(task), source.get()}),
-                        GlibPayload<QueuedTask>::destroy);
+  g_source_set_callback(
+      source.get(), run_task,
+      GlibPayload<QueuedTask>::hand_over(QueuedTask{std::move(task), source.get()}),
+      GlibPayload<QueuedTask>::destroy);
   g_source_attach(source.get(), nullptr);
   queue.pending.push_back(std::move(source));
   return ok_status();

@@ -34,7 +34,9 @@ gulong connect_signal(gpointer instance, const char* signal,
 // closure is freed.
 using AsyncDone = std::function<void(GObject* source, GAsyncResult* result)>;
 
-inline gpointer async_closure(AsyncDone fn) { return GlibPayload<AsyncDone>::hand_over(std::move(fn)); }
+inline gpointer async_closure(AsyncDone fn) {
+  return GlibPayload<AsyncDone>::hand_over(std::move(fn));
+}
 
 inline void async_trampoline(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<AsyncDone> fn(&GlibPayload<AsyncDone>::of(data));

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_app.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/signal.h"
@@ -79,8 +80,8 @@ GtkWidget* on_create(const std::weak_ptr<GtkWindowHandle>& weak, WebKitWebView* 
 
   auto opener = std::make_shared<NativeOpener>(GObjectPtr<WebKitWebView>::ref(view),
                                                window->content(), window->areas());
-  NewWindowAnswer answer = window->hooks().new_window(
-      NewWindowRequest{std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
+  NewWindowAnswer answer = window->hooks().new_window(NewWindowRequest{
+      std::move(*address), std::nullopt, std::nullopt, OpenerConfiguration{opener}});
   opener->end_request();
 
   auto created = std::dynamic_pointer_cast<GtkWindowHandle>(answer.window);
@@ -149,6 +150,20 @@ void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& stat
   Result<Url> address = parse_url(uri);
   if (!address) return;
   window->hooks().page_load(window, *address, event);
+}
+
+// The page asked to close its window. GTK sends a realized window the window manager's
+// close request; one never shown gets none, so it hears of the request and goes at once.
+void close_as_asked(GtkWindowHandle& window) {
+  if (gtk_widget_get_realized(GTK_WIDGET(window.gtk_window()))) {
+    gtk_window_close(window.gtk_window());
+    return;
+  }
+  std::shared_ptr<GtkApp> app = window.gtk_app();
+  if (app && app->hooks().window_event) {
+    app->hooks().window_event(window.shared_from_this(), WindowEvent::CloseRequested);
+  }
+  if (window.alive()) gtk_widget_destroy(GTK_WIDGET(window.gtk_window()));
 }
 
 // When the page was last brought back after its web process ended.
@@ -229,8 +244,7 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
     // The page asked to close its window (window.close()): closed as the window manager
     // would close it, so the window events are the same.
     connect_signal<void, WebKitWebView*>(view, "close", [weak](WebKitWebView*) {
-      auto self = weak.lock();
-      if (self && self->alive()) gtk_window_close(self->gtk_window());
+      if (auto self = weak.lock(); self && self->alive()) close_as_asked(*self);
     });
   }
 }

@@ -1,5 +1,7 @@
 // Building a suite window: the GtkWindow, its menu bar and its web view, as the builder
 // describes them.
+#include "platform/gtk/window_factory.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -17,7 +19,6 @@
 #include "platform/gtk/standard_items.h"
 #include "platform/gtk/user_content.h"
 #include "platform/gtk/web_view_signals.h"
-#include "platform/gtk/window_factory.h"
 
 namespace quadrivia {
 
@@ -43,10 +44,9 @@ GObjectPtr<WebKitWebView> make_web_view(GtkApp& app, const std::shared_ptr<UserC
           ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->view(),
                                                "user-content-manager", content->manager(),
                                                "settings", settings.get(), nullptr))
-          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                               app.web_context(), "user-content-manager",
-                                               content->manager(), "settings", settings.get(),
-                                               nullptr));
+          : static_cast<GObject*>(g_object_new(
+                WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(), "user-content-manager",
+                content->manager(), "settings", settings.get(), nullptr));
   return GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(view));
 }
 
@@ -138,9 +138,8 @@ Result<Window> build_gtk_window(GtkApp& app, WindowBuilder builder) {
   gtk_container_add(GTK_CONTAINER(gtk_window.get()), box);
 
   // The engine gives a view for an opener its opener's content, whatever it is told.
-  std::shared_ptr<UserContent> content = opener != nullptr
-                                             ? opener->content()
-                                             : std::make_shared<UserContent>(builder.init_scripts);
+  std::shared_ptr<UserContent> content =
+      opener != nullptr ? opener->content() : std::make_shared<UserContent>(builder.init_scripts);
   GObjectPtr<WebKitWebView> view = make_web_view(app, content, opener);
   auto window = std::make_shared<GtkWindowHandle>(
       builder.label, app.weak_from_this(), GtkWindowHandle::Widgets{gtk_window, view, content},

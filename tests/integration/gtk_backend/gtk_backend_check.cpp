@@ -225,6 +225,7 @@ class FolderPages final : public PageTable {
 
 std::thread::id main_thread;
 std::atomic<int> child_number{0};
+std::future<bool> late_query;
 std::string download_folder;
 
 std::string event_name(PageLoadEvent event) {
@@ -239,6 +240,7 @@ NewWindowAnswer on_new_window(const App& app, NewWindowRequest request) {
              (request.size || request.position ? ":geometry" : ""));
   if (url_path(request.address) == "/negato")
     return NewWindowAnswer{NewWindowAnswer::Kind::Deny, nullptr};
+  const bool refuse_after_building = url_path(request.address) == "/costruita-poi-negata";
   std::string label = "child-" + std::to_string(++child_number);
   WindowBuilder builder =
       suite_builder(app, label, parse_url("about:blank").value(), "gtk-backend-" + label);
@@ -251,6 +253,7 @@ NewWindowAnswer on_new_window(const App& app, NewWindowRequest request) {
     events.add("new-window-failed:" + built.error().text);
     return NewWindowAnswer{NewWindowAnswer::Kind::Deny, nullptr};
   }
+  if (refuse_after_building) return NewWindowAnswer{NewWindowAnswer::Kind::Deny, *built};
   return NewWindowAnswer{NewWindowAnswer::Kind::Create, *built};
 }
 
@@ -467,6 +470,16 @@ void check_new_windows(const App& app, const Window& main) {
   Result<PhysicalSize> inner = (*child)->inner_size();
   expect(inner.ok() && inner->width == 700 && inner->height == 450,
          "its inner_size is the requested size");
+  // The opener's scripts are the new window's: a script replaced in the opener reaches the
+  // new window's next document, and a build that is no longer asked for is refused.
+  expect((*main).replace_init_script("window.__order += 'b';", "window.__order += 'c';").ok(),
+         "an init script is replaced");
+  (void)(*child)->reload_page();
+  expect(eventually([&] { return eval_json(*child, "window.__order") == "\"ac\""; }, 10000ms),
+         "the new window's next document runs the replaced script of its opener");
+  WindowBuilder late = suite_builder(app, "late", parse_url("about:blank").value(), "late");
+  late.opener = OpenerConfiguration{};
+  expect(!app->build_window(late).ok(), "a window for a request that is over is not built");
   expect(eventually([&] {
            Result<PhysicalPosition> at = (*child)->outer_position();
            return at.ok() && at->x == 200 && at->y == 150;
@@ -486,6 +499,13 @@ void check_new_windows(const App& app, const Window& main) {
   std::optional<std::string> denied = eval_json(main, "String(window.open('/negato'))");
   expect_eq(denied.value_or("?"), "\"null\"", "a denied window gives the page no window");
   expect(!app->find_window("child-3"), "a denied window is not built");
+
+  std::optional<std::string> refused =
+      eval_json(main, "String(window.open('/costruita-poi-negata'))");
+  expect_eq(refused.value_or("?"), "\"null\"", "a window built and then refused is not given");
+  expect(events.wait_for("window:child-3:Destroyed"),
+         "a window built for a request and then refused is destroyed");
+  expect(!app->find_window("child-3"), "it leaves the registry");
 }
 
 void check_downloads(const Window& main) {
@@ -653,6 +673,10 @@ void on_run_event(const App& app, RunEvent event) {
     case RunEvent::ExitRequested:
       events.add("run:ExitRequested");
       expect(app->all_windows().empty(), "the exit request comes once no window is left");
+      // A worker's query queued now cannot run before the loop ends (this handler holds
+      // the main thread until it is queued): the end must answer it.
+      late_query = std::async(std::launch::async, [app] { return app->available_monitors().ok(); });
+      std::this_thread::sleep_for(300ms);
       return;
     case RunEvent::Exit:
       events.add("run:Exit");
@@ -666,6 +690,10 @@ void on_run_event(const App& app, RunEvent event) {
       }
       expect_eq(events.count("menu-hook:windows=0"), 1u,
                 "the menu hook ran once, before any window");
+      if (late_query.valid()) {
+        expect(late_query.wait_for(5s) == std::future_status::ready && !late_query.get(),
+               "a query queued as the loop ends is answered with an error, not left waiting");
+      }
       say(failures == 0 ? "all checks passed" : std::to_string(failures.load()) + " checks failed");
       if (failures != 0) std::_Exit(1);
       return;
