@@ -4,7 +4,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <set>
+
+#include "bridge/scripts/page_scripts.h"
 #include "bridge_test_support.h"
+#include "build_settings.h"
+#include "platform/url.h"
 
 namespace quadrivia {
 namespace {
@@ -94,6 +99,34 @@ TEST_F(PermissionTest, RefusalIsAnnouncedButNeverWritten) {
             std::vector<std::string>{
                 "window.__quadriviaGuscioPermesso&&window.__quadriviaGuscioPermesso('denied')"});
   EXPECT_EQ(current_permission(app), NotificationPermission::Denied);
+}
+
+// Windows opened later from a window's page start with that window's scripts, so the
+// notification replacement of every window's next documents carries the new word.
+TEST_F(PermissionTest, EveryWindowsNextDocumentsGetTheNewWord) {
+  Result<Url> base = parse_url(QUADRIVIA_SUITE_URL);
+  ASSERT_TRUE(base.ok());
+  const std::string origin = origin_text(url_origin(*base));
+  const struct {
+    NotificationPermission p;
+    const char* word;
+    std::set<std::string> before;
+  } cases[] = {
+      {NotificationPermission::Granted, "granted", {"default", "denied"}},
+      {NotificationPermission::Denied, "denied", {"default", "granted"}},
+  };
+  for (const auto& c : cases) {
+    auto window = app->add_window(std::string("suite-") + c.word);
+    set_permission(app, c.p);
+    std::set<std::string> replaced;
+    for (const auto& [current, replacement] : window->script_replacements) {
+      EXPECT_EQ(replacement, notification_polyfill_script(origin, c.word)) << c.word;
+      for (const char* word : {"default", "granted", "denied"}) {
+        if (current == notification_polyfill_script(origin, word)) replaced.insert(word);
+      }
+    }
+    EXPECT_EQ(replaced, c.before) << c.word;
+  }
 }
 
 // Writes beyond one byte fail with EFBIG, as on a full disk, while the limit holds.
