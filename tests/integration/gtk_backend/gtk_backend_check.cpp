@@ -619,12 +619,15 @@ void check_window_states(const App& app) {
 }
 
 void check_end(const App& app) {
-  // child-1 closes through the menu's close item, the others through the window manager.
+  // child-1 closes through the menu's close item, child-2 as its page asks (window.close()),
+  // the other through the window manager.
   for (const std::string label : {"child-1", "child-2", "large"}) {
     std::optional<Window> child = app->find_window(label);
     if (!child) continue;
     if (label == "child-1") {
       choose_menu_entry(x_window("gtk-backend-" + label), 3);
+    } else if (label == "child-2") {
+      (void)(*child)->eval_script("window.close()");
     } else {
       command_output("wmctrl -i -c " + command_output("xdotool search --name '^gtk-backend-" +
                                                       label + "$' 2>/dev/null | head -n1"));
