@@ -380,7 +380,8 @@ Result<Child> spawn_process(const std::string& program, const std::vector<std::s
   if (int rc = posix_spawnattr_setsigmask(attributes.get(), &no_signals); rc != 0) {
     return system_error(rc);
   }
-  if (int rc = posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  if (int rc = posix_spawnattr_setflags(attributes.get(),
+                                        POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
       rc != 0) {
     return system_error(rc);
   }
@@ -390,8 +391,8 @@ Result<Child> spawn_process(const std::string& program, const std::vector<std::s
   }
 
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
-                         environ);
+  int rc =
+      ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
   if (rc != 0) return system_error(rc);
   return Child{pid};
 }

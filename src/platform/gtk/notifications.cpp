@@ -55,8 +55,7 @@ Result<bool> service_reads_body_markup(GDBusConnection* bus) {
   GErrorPtr error;
   GVariantPtr reply(g_dbus_connection_call_sync(
       bus, SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, "GetCapabilities", nullptr,
-      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, REPLY_TIMEOUT_MS, nullptr,
-      GErrorOut(error)));
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
   if (!reply) {
     // A service without the method lists nothing, markup included.
     if (error && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
@@ -91,8 +90,7 @@ GVariant* notify_arguments(const NotificationDescription& description, const std
   g_variant_builder_add(&hints, "{sv}", "sender-pid",
                         g_variant_new_int64(static_cast<gint64>(::getpid())));
   return g_variant_new("(susssasa{sv}i)", description.app_name.c_str(), guint32{0}, "",
-                       description.title.c_str(), body.c_str(), &actions, &hints,
-                       EXPIRES_DEFAULT);
+                       description.title.c_str(), body.c_str(), &actions, &hints, EXPIRES_DEFAULT);
 }
 
 }  // namespace
@@ -123,8 +121,8 @@ Status post_system_notification(const NotificationDescription& description) {
 
   GVariantPtr reply(g_dbus_connection_call_sync(
       bus.get(), SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, "Notify",
-      notify_arguments(description, body, identity), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
+      notify_arguments(description, body, identity), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+      REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
   if (!reply) {
     return Error{error ? std::string(error->message) : std::string("notification not shown")};
   }

@@ -96,7 +96,7 @@ TEST(WriteFile, NextSaveRemovesTemporariesOfEndedProcesses) {
   const std::string live_pid = std::to_string(getppid());
   const std::string stale[] = {".finestra.txt.tmp-" + ended_pid + "-0-12345",
                                ".finestra.txt.tmp-" + ended_pid + "-7-1"};
-  const std::string kept[] = {".finestra.txt.tmp-" + live_pid + "-0-1",  // a live process
+  const std::string kept[] = {".finestra.txt.tmp-" + live_pid + "-0-1",    // a live process
                               ".notifiche.txt.tmp-" + ended_pid + "-0-1",  // another file's
                               ".finestra.txt.tmp-x-0-1", "finestra.txt.tmp-" + ended_pid + "-0-1"};
   for (const auto& name : stale) spit(dir / name, "1 2 3");
