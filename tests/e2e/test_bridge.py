@@ -9,8 +9,7 @@ import time
 import unittest
 import urllib.parse
 
-import private_bus
-from harness import stop_group, wait_until
+from harness import private_bus, stop_group, wait_until
 from switchable_session import SwitchableSession
 
 BRIDGE_PREFIX = "/.quadrivia-guscio/"
@@ -81,7 +80,8 @@ class NavigationPolicyTest(unittest.TestCase):
                     ["https://esterno.example.com/"],
                     ["mailto:anna@example.it?subject=Ciao%20Anna;%20%22prova%22&body=a&b"],
                 ])
-                self.assertGreaterEqual(calls[1]["time"] - calls[0]["time"], 1.5)
+                # The opener's floor is 1.5 s between starts; the uptime moves in 10 ms steps.
+                self.assertGreaterEqual(calls[1]["uptime"] - calls[0]["uptime"], 1.49)
 
             with self.subTest("the opener starts clean of the shell's process state"):
                 for call in calls:

@@ -1,13 +1,18 @@
 #!/bin/sh
 # Stands in for the system opener in test builds: appends the arguments it was
-# given, as one JSON line {"argv": [...], "time": seconds, "sig_ign": hex,
-# "sig_blk": hex, "fds": [...]}, to the file named by QUADRIVIA_TEST_OPENER_LOG
-# (standard error when that is unset), and succeeds.
+# given, as one JSON line {"argv": [...], "time": seconds, "uptime": seconds,
+# "sig_ign": hex, "sig_blk": hex, "fds": [...]}, to the file named by
+# QUADRIVIA_TEST_OPENER_LOG (standard error when that is unset), and succeeds.
+#
+# uptime is the system's uptime when the script started (10 ms steps), read before
+# python, whose start takes a varying while on a loaded machine: the spacing of two
+# calls is measured on it.
 #
 # sig_ign and sig_blk are the ignored and blocked signal masks it was started with
 # (SigIgn and SigBlk of /proc/self/status); fds are the descriptors it inherited.
 # The masks are read here, by the shell's own "read", before python starts: python
 # ignores SIGPIPE by itself.
+read -r uptime _ < /proc/uptime
 sig_ign=""
 sig_blk=""
 while read -r key value; do
@@ -27,8 +32,8 @@ for name in os.listdir("/proc/self/fd"):
         continue  # the listing descriptor, closed again
     if target != "/proc/%d/fd" % os.getpid():
         fds.append(int(name))
-line = json.dumps({"argv": sys.argv[3:], "time": time.time(), "sig_ign": sys.argv[1],
-                   "sig_blk": sys.argv[2], "fds": sorted(fds)}) + "\n"
+line = json.dumps({"argv": sys.argv[4:], "time": time.time(), "uptime": float(sys.argv[1]),
+                   "sig_ign": sys.argv[2], "sig_blk": sys.argv[3], "fds": sorted(fds)}) + "\n"
 target = os.environ.get("QUADRIVIA_TEST_OPENER_LOG")
 if target:
     # One write on an O_APPEND descriptor: lines from concurrent calls never interleave.
@@ -39,4 +44,4 @@ if target:
         os.close(fd)
 else:
     sys.stderr.write("opener_recorder: " + line)
-' "$sig_ign" "$sig_blk" "$@"
+' "$uptime" "$sig_ign" "$sig_blk" "$@"
