@@ -43,7 +43,8 @@ gboolean on_decide_policy(const std::weak_ptr<GtkWindowHandle>& weak,
                           WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   auto window = weak.lock();
   if (!window || !window->alive()) {
-    // No filter can be asked without the window: refuse, as the engine would allow.
+    // Without its window no filter can be asked: refuse the action rather than leave it
+    // to the engine, which would allow it.
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
