@@ -18,7 +18,7 @@ APP_NAME = "Quadrivia Suite"
 IDENTITY = "it.quadrivia.suite.guscio"
 # Well inside the test's own time limit, so that the driver still stops what it started.
 POSTER_TIMEOUT = 30
-# Hints that libnotify adds by itself.
+# Hints that the facility adds by itself.
 LIBRARY_HINTS = {"sender-pid"}
 
 failures = []
@@ -66,7 +66,7 @@ def check_posted(note, title, body, identity):
     check(set(hints) - LIBRARY_HINTS == expected_keys, "%s: hints %r" % (where, hints))
 
 
-# Big enough that libnotify's unguarded state breaks when posts are not serialised.
+# Many posts from many threads at once, the process's first among them.
 BURST_THREADS = 8
 BURST_POSTS = 50
 
