@@ -176,7 +176,8 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def send_json(self, value, status=200):
-        self.send(status, json.dumps(value, ensure_ascii=False), "application/json; charset=utf-8")
+        # Escaped to ASCII: a page may report a lone surrogate, which UTF-8 cannot carry.
+        self.send(status, json.dumps(value), "application/json; charset=utf-8")
 
     def dispatch(self):
         url = urllib.parse.urlsplit(self.path)

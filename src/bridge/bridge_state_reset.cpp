@@ -1,6 +1,7 @@
 #include "bridge/bridge_state_reset.h"
 
 #include "bridge/download_reservations.h"
+#include "bridge/notification_delivery.h"
 #include "bridge/notification_permission.h"
 #include "bridge/page_history.h"
 #include "bridge/permission_prompt.h"
@@ -9,6 +10,8 @@
 namespace quadrivia {
 
 void reset_bridge_state_for_tests() {
+  // A post of the case before may still be finishing on its thread.
+  notification_post_slot().wait_until_free();
   for (RateLimiter* limiter : {&print_limiter(), &open_limiter(), &notification_limiter()}) {
     std::lock_guard lock(limiter->mutex_);
     limiter->last_accepted_.reset();

@@ -44,6 +44,8 @@ bool accept_download(const Url& base_url, const Window& window, DownloadRequeste
 }
 
 void announce_finished(const Window& window, const DownloadFinished& finished) {
+  // The chosen name is free again however the download ended, also when no file came.
+  if (finished.destination) download_reservations().release(*finished.destination);
   if (finished.final_path) download_reservations().release(*finished.final_path);
   if (!finished.success) eprint_line("[guscio] scaricamento non riuscito");
 

@@ -1,6 +1,8 @@
 #include "bridge/notification_delivery.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "bridge/notification_permission.h"
@@ -11,6 +13,39 @@
 #include "startup/product.h"
 
 namespace quadrivia {
+
+namespace {
+
+// The facility's error text for a notification dropped while the last post waits.
+constexpr std::string_view POST_IN_FLIGHT =
+    "the notification service has not answered the previous notification yet";
+
+}  // namespace
+
+bool NotificationPostSlot::try_take() {
+  std::lock_guard lock(mutex_);
+  if (taken_) return false;
+  taken_ = true;
+  return true;
+}
+
+void NotificationPostSlot::release() {
+  {
+    std::lock_guard lock(mutex_);
+    taken_ = false;
+  }
+  freed_.notify_all();
+}
+
+void NotificationPostSlot::wait_until_free() {
+  std::unique_lock lock(mutex_);
+  freed_.wait(lock, [this] { return !taken_; });
+}
+
+NotificationPostSlot& notification_post_slot() {
+  static NotificationPostSlot slot;
+  return slot;
+}
 
 void dispatch_notification(const App& app, std::string title, std::string body) {
   switch (current_permission(app)) {
@@ -31,8 +66,15 @@ void show_notification(const App& app, std::string title, std::string body) {
     eprint_line("[guscio] notifica ignorata: troppo ravvicinata");
     return;
   }
+  if (!notification_post_slot().try_take()) {
+    eprint_line("[guscio] non riesco a mostrare la notifica: " + std::string(POST_IN_FLIGHT));
+    return;
+  }
   NotificationJob job{std::move(title), std::move(body), app->config().bundle_identifier};
-  spawn_detached([job = std::move(job)]() mutable { notification_thread(std::move(job)); });
+  spawn_detached([job = std::move(job)]() mutable {
+    notification_thread(std::move(job));
+    notification_post_slot().release();
+  });
 }
 
 void notification_thread(NotificationJob job) {

@@ -67,6 +67,8 @@ struct DownloadFinished {
   Url address;
   std::optional<std::filesystem::path> final_path;
   bool success = false;
+  // The destination the hook chose when it accepted, whether or not a file came of it.
+  std::optional<std::filesystem::path> destination;
 };
 using DownloadEvent = std::variant<DownloadRequested, DownloadFinished>;
 

@@ -1,4 +1,4 @@
-// System notifications (freedesktop Notifications through libnotify on this platform).
+// System notifications (the freedesktop Notifications service over D-Bus on this platform).
 #pragma once
 
 #include <string>

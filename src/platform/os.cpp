@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,13 +134,81 @@ class ThreadAttributes {
   int status_ = 0;
 };
 
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { status_ = posix_spawnattr_init(&attr_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  ~SpawnAttributes() {
+    if (status_ == 0) posix_spawnattr_destroy(&attr_);
+  }
+  int status() const { return status_; }
+  posix_spawnattr_t* get() { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_{};
+  int status_ = 0;
+};
+
+class SpawnFileActions {
+ public:
+  SpawnFileActions() { status_ = posix_spawn_file_actions_init(&actions_); }
+  SpawnFileActions(const SpawnFileActions&) = delete;
+  SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+  ~SpawnFileActions() {
+    if (status_ == 0) posix_spawn_file_actions_destroy(&actions_);
+  }
+  int status() const { return status_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  int status_ = 0;
+};
+
+std::string temporary_prefix(const std::filesystem::path& path) {
+  return "." + path.filename().string() + ".tmp-";
+}
+
 std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+  std::string name = temporary_prefix(path) + std::to_string(::getpid()) + "-" +
                      std::to_string(counter.fetch_add(1)) + "-" +
                      std::to_string(generator() & 0xFFFFFFFFu);
   return path.parent_path() / name;
+}
+
+// The process that made a temporary, read from its name ("<prefix><pid>-..."), or none.
+std::optional<pid_t> temporary_owner(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// A save cut short by a crash or a kill leaves its temporary behind. Each save removes
+// those of processes that no longer run, so they never pile up; a live process's
+// temporary, this one's included, may belong to a save in progress and stays.
+void remove_stale_temporaries(const std::filesystem::path& folder,
+                              const std::filesystem::path& path) {
+  const std::string prefix = temporary_prefix(path);
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    const std::optional<pid_t> owner = temporary_owner(name, prefix);
+    if (!owner || *owner == ::getpid()) continue;
+    if (*owner > 0 && (::kill(*owner, 0) == 0 || errno != ESRCH)) continue;
+    ::unlink(entry.path().c_str());
+  }
 }
 
 }  // namespace
@@ -265,10 +334,11 @@ Status write_file(const std::filesystem::path& path, std::string_view content) {
   if (fd.close_now() != 0) return fail(errno);
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
 
-  // The rename is durable only once the folder's entry is on disk.
+  // Once renamed, the new content is the file: the save has succeeded. Syncing the
+  // folder only makes the rename survive a power cut sooner; some file systems cannot.
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return system_error(errno);
-  if (::fsync(dir.get()) != 0) return system_error(errno);
+  if (dir.valid()) (void)::fsync(dir.get());
+  remove_stale_temporaries(folder, path);
   return ok_status();
 }
 
@@ -293,8 +363,36 @@ Result<Child> spawn_process(const std::string& program, const std::vector<std::s
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  // The child starts clean of this process's state: every signal at its default
+  // disposition (libraries here ignore SIGPIPE), none blocked, and no descriptor but
+  // the standard streams, whatever was left without close-on-exec.
+  SpawnAttributes attributes;
+  SpawnFileActions actions;
+  if (attributes.status() != 0) return system_error(attributes.status());
+  if (actions.status() != 0) return system_error(actions.status());
+  sigset_t all_signals;
+  sigset_t no_signals;
+  sigfillset(&all_signals);
+  sigemptyset(&no_signals);
+  if (int rc = posix_spawnattr_setsigdefault(attributes.get(), &all_signals); rc != 0) {
+    return system_error(rc);
+  }
+  if (int rc = posix_spawnattr_setsigmask(attributes.get(), &no_signals); rc != 0) {
+    return system_error(rc);
+  }
+  if (int rc = posix_spawnattr_setflags(attributes.get(),
+                                        POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+      rc != 0) {
+    return system_error(rc);
+  }
+  if (int rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+      rc != 0) {
+    return system_error(rc);
+  }
+
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  int rc =
+      ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
   if (rc != 0) return system_error(rc);
   return Child{pid};
 }

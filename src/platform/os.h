@@ -86,6 +86,8 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Replaces the file's whole content atomically: a temporary file in the same folder,
 // flushed, then renamed over the old one. A crash leaves the old file or the new one.
+// Success once the rename is done; temporaries that earlier, ended processes left
+// beside the file are removed then.
 Status write_file(const std::filesystem::path& path, std::string_view content);
 
 // Creates the directory and its missing parents (mode 0777 before the umask).
@@ -99,7 +101,8 @@ struct Child {
 };
 
 // Starts program (absolute path, not searched) with exactly these arguments, through
-// posix_spawn: no shell, standard streams and environment inherited.
+// posix_spawn: no shell, standard streams and environment inherited; every signal at its
+// default disposition, none blocked, and no other descriptor open.
 Result<Child> spawn_process(const std::string& program, const std::vector<std::string>& args);
 
 // Waits for the child to end; gives its raw wait status.

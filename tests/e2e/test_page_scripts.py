@@ -9,16 +9,19 @@ import time
 import unittest
 import urllib.parse
 
+import harness
 from harness import wait_until
 from switchable_session import SwitchableSession, countdown_seconds
 
 # Every session runs in a network namespace of its own, so this file can run beside others.
 NETWORK_NAMESPACE = True
 
+# The frames' addresses stand on the page's own origin, whatever its base address.
+ORIGIN = r"http://127\.0\.0\.1:%d" % harness.suite_port()
 NOTIFY_REQUEST = re.compile(
-    r"^/\.quadrivia-guscio/notifica\?titolo=([^&]*)&testo=([^&]*)&_=(\d+)$")
-PERMISSION_REQUEST = re.compile(r"^/\.quadrivia-guscio/notifiche-permesso\?_=\d+$")
-PRINT_REQUEST = re.compile(r"^/\.quadrivia-guscio/stampa\?\d+$")
+    r"^%s/\.quadrivia-guscio/notifica\?titolo=([^&]*)&testo=([^&]*)&_=(\d+)$" % ORIGIN)
+PERMISSION_REQUEST = re.compile(r"^%s/\.quadrivia-guscio/notifiche-permesso\?_=\d+$" % ORIGIN)
+PRINT_REQUEST = re.compile(r"^%s/\.quadrivia-guscio/stampa\?\d+$" % ORIGIN)
 
 # The frames go 2000 ms after they came; the page notices both a little late.
 FRAME_LIFETIME_MS = (1950, 2600)
@@ -53,7 +56,10 @@ class NotificationReplacementTest(unittest.TestCase):
         "titolo-astrale": ("a" * 119 + "\U0001F600" + "b" * 10, "x"),
         "testo-astrale": ("Astrale", "b" * 299 + "\U0001D11E" + "c" * 10),
         "caratteri": ("Prezzi & sconti = 10% + IVA", "a=1&b=2 + c d?e#f"),
+        "surrogati-soli": ("a\ud800b", "\udc00x\ud83d"),
     }
+    # What is sent where it differs from the cut texts: a lone surrogate goes as U+FFFD.
+    SENT_AS = {"surrogati-soli": ("a\ufffdb", "\ufffdx\ufffd")}
 
     def test_notifications_go_to_the_shell_cut_and_encoded(self):
         with SwitchableSession(launch=False) as s:
@@ -83,9 +89,10 @@ class NotificationReplacementTest(unittest.TestCase):
                     self.assertEqual(len(case["richieste"]), 1)
                     found = NOTIFY_REQUEST.match(case["richieste"][0])
                     self.assertIsNotNone(found, case["richieste"][0])
-                    self.assertEqual(found.group(1), encode_uri_component(title[:120]))
-                    self.assertEqual(found.group(2), encode_uri_component(body[:300]))
-                    sent.append((title[:120], body[:300]))
+                    sent_title, sent_body = self.SENT_AS.get(name, (title[:120], body[:300]))
+                    self.assertEqual(found.group(1), encode_uri_component(sent_title))
+                    self.assertEqual(found.group(2), encode_uri_component(sent_body))
+                    sent.append((sent_title, sent_body))
             self.assertEqual(len(sent), len(self.CASES))
 
             with self.subTest("the shell decodes what was sent, unchanged"):
@@ -214,6 +221,42 @@ class ScriptsStayInTheirDocumentTest(unittest.TestCase):
                 self.assertEqual((inner["notificaNativa"], inner["stampaNativa"], inner["ponte"]),
                                  (True, True, "undefined"))
                 self.assertFalse(inner["avviso"], "an offline event shows no notice in a frame")
+
+
+@unittest.skipUnless(os.geteuid() == 0, "a real offline needs a network namespace (root)")
+class BaseElsewhereTest(unittest.TestCase):
+    """A suite page whose <base> points at another origin: the scripts' requests still go
+    to the page's own origin."""
+
+    def test_bridge_and_probe_stay_on_the_pages_origin(self):
+        with SwitchableSession(launch=False, netns=True) as s:
+            s.grant_notifications()
+            s.land_on("/prove/base-altrove.html")
+            s.start_shell()
+            ready = s.page_result("base-altrove-pronta", timeout=45)
+            self.assertEqual(ready, {"errore": None, "base": "http://altrove.invalid/cartella/"})
+
+            with self.subTest("the notification reaches the notification service"):
+                notes = s.wait_for_notifications(1, timeout=15)
+                self.assertEqual([(n["summary"], n["body"]) for n in notes],
+                                 [("Base altrove", "arriva al guscio")])
+
+            # Offline: the overlay comes, the page presses its button, the probe answers.
+            s.set_root("normale")
+            mark = len(s.server_log())
+            s.set_online(False)
+            s.wait_for_report("base-altrove-comparso", timeout=20)
+            s.wait_for_report("base-altrove-tolto", timeout=15)
+            with self.subTest("the probe went to the suite"):
+                probes = [e for e in s.server_log()[mark:]
+                          if e["method"] == "HEAD" and e["path"] == "/"]
+                self.assertEqual(len(probes), 1, probes)
+                self.assertEqual(probes[0]["headers"].get("host"), "127.0.0.1:%d" % s.port)
+
+            with self.subTest("nothing went to the system opener or to the server's bridge"):
+                self.assertEqual(s.opener_calls(), [])
+                self.assertEqual(s.bridge_requests_seen_by_server(), [])
+                self.assertEqual([l for l in s.guscio_lines() if "esterna" in l], [])
 
 
 @unittest.skipUnless(os.geteuid() == 0, "a real offline needs a network namespace (root)")

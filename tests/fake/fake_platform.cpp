@@ -241,6 +241,8 @@ void NotificationLog::reset() {
   identity_calls = 0;
   posted.clear();
   fail_post.reset();
+  hold_posts = false;
+  posts_started = 0;
 }
 
 bool NotificationLog::wait_for(std::size_t n, std::chrono::milliseconds timeout) {
@@ -263,7 +265,10 @@ Status set_notification_identity(std::string_view identifier) {
 
 Status post_system_notification(const NotificationDescription& description) {
   auto& log = fake::notification_log();
-  std::lock_guard lock(log.mutex);
+  std::unique_lock lock(log.mutex);
+  ++log.posts_started;
+  log.changed.notify_all();
+  log.changed.wait(lock, [&] { return !log.hold_posts; });
   if (log.fail_post) return *log.fail_post;
   log.posted.push_back({description, log.identity.value_or("")});
   log.changed.notify_all();

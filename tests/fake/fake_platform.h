@@ -169,6 +169,9 @@ struct NotificationLog {
   int identity_calls = 0;
   std::vector<PostedNotification> posted;
   std::optional<Error> fail_post;
+  // While set, a post waits inside the facility, as for a service that does not answer.
+  bool hold_posts = false;
+  int posts_started = 0;
 
   void reset();
   // Blocks until at least n notifications were posted or the timeout passes.

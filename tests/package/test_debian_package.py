@@ -32,7 +32,8 @@ VERSION = "0.1.0"
 INSTALLED_PROGRAM = Path("/usr/bin") / PROGRAM
 INSTALLED_ENTRY = Path("/usr/share/applications") / f"{BUNDLE_IDENTIFIER}.desktop"
 # What the shell links and runs, as Debian 12 names the packages.
-WANTED_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libnotify4", "xdg-utils")
+# Notifications go to the session bus through GLib, which the toolkit brings.
+WANTED_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "xdg-utils")
 APT_ENV = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
 # Other users of the machine may hold the package database for a while.
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300"]
@@ -120,7 +121,7 @@ class DebianPackageTest(unittest.TestCase):
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
         self.assertEqual(self.field("Description").splitlines()[0], DESCRIPTION)
 
-    def test_depends_names_the_toolkit_the_engine_libnotify_and_the_opener(self):
+    def test_depends_names_the_toolkit_the_engine_and_the_opener(self):
         names = dependency_names(self.field("Depends"))
         for wanted in WANTED_DEPENDENCIES:
             self.assertIn(wanted, names)

@@ -1,11 +1,18 @@
 #!/usr/bin/python3
 """A notification service for tests: owns org.freedesktop.Notifications on the session
 bus of DBUS_SESSION_BUS_ADDRESS and writes every Notify call as one JSON line to the log
-file given as the only argument. It shows nothing and never closes a notification.
+file given as its argument. It shows nothing and never closes a notification.
+
+    notification_recorder.py [--capabilities body,body-markup] [--never-reply] LOG_FILE
+
+--capabilities: what GetCapabilities lists (default: body).
+--never-reply: takes every call and answers none, as a stuck service would; Notify calls
+    are still written to the log.
 
 Runs under Debian's /usr/bin/python3 (python3-gi).
 """
 
+import argparse
 import json
 import signal
 import sys
@@ -59,9 +66,12 @@ def plain(value):
 
 
 class Recorder:
-    def __init__(self, log):
+    def __init__(self, log, capabilities=("body",), never_reply=False):
         self.log = log
         self.last_id = 0
+        self.capabilities = list(capabilities)
+        self.never_reply = never_reply
+        self.unanswered = []  # held, so that no reply is ever sent for them
 
     def notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints,
                expire_timeout):
@@ -88,8 +98,13 @@ class Recorder:
 
     def on_method_call(self, connection, sender, path, interface, method, parameters,
                        invocation):
+        if self.never_reply:
+            if method == "Notify":
+                self.notify(*parameters.unpack())
+            self.unanswered.append(invocation)
+            return
         if method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["body"],)))
+            invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "Notify":
             # unpack() turns the a{sv} hints into plain Python values.
             notification_id = self.notify(*parameters.unpack())
@@ -104,12 +119,16 @@ class Recorder:
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.stderr.write("usage: notification_recorder.py LOG_FILE\n")
-        return 2
+    parser = argparse.ArgumentParser(prog="notification_recorder.py")
+    parser.add_argument("--capabilities", default="body",
+                        help="comma-separated capabilities that GetCapabilities lists")
+    parser.add_argument("--never-reply", action="store_true")
+    parser.add_argument("log_file")
+    args = parser.parse_args()
 
-    with open(sys.argv[1], "a", encoding="utf-8") as log:
-        recorder = Recorder(log)
+    with open(args.log_file, "a", encoding="utf-8") as log:
+        capabilities = [c for c in args.capabilities.split(",") if c]
+        recorder = Recorder(log, capabilities, args.never_reply)
         loop = GLib.MainLoop()
         status = {"code": 0}
 

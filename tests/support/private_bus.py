@@ -168,9 +168,10 @@ def name_has_owner(bus, name):
     return result.returncode == 0 and b"boolean true" in result.stdout
 
 
-def start_notification_recorder(bus, log_path, timeout=10.0):
-    """Starts the recorder on the bus; returns once it owns the notifications name."""
-    process = start_group([SYSTEM_PYTHON, RECORDER_SCRIPT, log_path],
+def start_notification_recorder(bus, log_path, timeout=10.0, options=()):
+    """Starts the recorder on the bus; returns once it owns the notifications name.
+    options: the recorder's own options (--capabilities ..., --never-reply)."""
+    process = start_group([SYSTEM_PYTHON, RECORDER_SCRIPT, *options, log_path],
                           stdin=subprocess.DEVNULL, env=bus.env())
     deadline = time.monotonic() + timeout
     while not name_has_owner(bus, NOTIFICATIONS_NAME):
@@ -195,8 +196,8 @@ def private_session_bus(directory=None, env=None):
 
 
 @contextlib.contextmanager
-def notification_recorder(bus, log_path):
-    process = start_notification_recorder(bus, log_path)
+def notification_recorder(bus, log_path, options=()):
+    process = start_notification_recorder(bus, log_path, options=options)
     try:
         yield process
     finally:

@@ -57,10 +57,16 @@
       });
     },
     // The frames seen so far whose address starts with the given path.
+    // The shell's frames carry whole addresses on the page's origin; a path is compared
+    // with what follows the origin.
     cornici: function (percorso) {
       registra(osservatore.takeRecords());
       return cornici.filter(function (voce) {
-        return percorso === undefined || String(voce.src).indexOf(percorso) === 0;
+        var src = String(voce.src);
+        if (src.indexOf(location.origin + '/') === 0) {
+          src = src.slice(location.origin.length);
+        }
+        return percorso === undefined || src.indexOf(percorso) === 0;
       }).map(function (voce) {
         return {
           src: voce.src,

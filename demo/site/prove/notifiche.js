@@ -23,6 +23,9 @@
     }],
     ['caratteri', function () {
       return new Notification('Prezzi & sconti = 10% + IVA', { body: 'a=1&b=2 + c d?e#f' });
+    }],
+    ['surrogati-soli', function () {
+      return new Notification('a\uD800b', { body: '\uDC00x\uD83D' });
     }]
   ];
 

@@ -69,12 +69,13 @@
   }
 
   // One probe of the suite's server: any answer, whatever its status, means it is back.
+  // The address is the page's own origin, never resolved against a <base> element.
   function sonda() {
     var controllo = new AbortController();
     var limite = setTimeout(function () {
       controllo.abort();
     }, 8000);
-    return fetch('/', {
+    return fetch(location.origin + '/', {
       method: 'HEAD',
       cache: 'no-store',
       credentials: 'same-origin',

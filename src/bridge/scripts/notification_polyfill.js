@@ -12,31 +12,32 @@
   var attese = [];
 
   // The shell cancels the frame's navigation and never answers through it; the frame
-  // only carries the address.
+  // only carries the address. The address is built on the page's own origin: a path
+  // alone would follow a <base> element of the page to wherever it points.
   function chiedi(percorso, query) {
     var frame = document.createElement('iframe');
     frame.style.display = 'none';
     frame.setAttribute('aria-hidden', 'true');
-    frame.src = percorso + '?' + query + (query !== '' ? '&' : '') + '_=' + Date.now();
+    frame.src = location.origin + percorso + '?' + query + (query !== '' ? '&' : '') + '_=' +
+      Date.now();
     (document.body || document.documentElement).appendChild(frame);
     setTimeout(function () {
       frame.remove();
     }, 2000);
   }
 
-  // The first n characters counted as code points: a surrogate pair is never split,
-  // which would also make encodeURIComponent throw.
+  // The first n characters counted as code points: a surrogate pair is never split. A
+  // lone surrogate, which would make encodeURIComponent throw, becomes U+FFFD.
   function taglia(testo, n) {
-    var fine = 0;
-    var contati = 0;
+    var parti = [];
     for (var c of testo) {
-      if (contati === n) {
+      if (parti.length === n) {
         break;
       }
-      fine += c.length;
-      contati += 1;
+      var unita = c.charCodeAt(0);
+      parti.push(c.length === 1 && unita >= 0xD800 && unita <= 0xDFFF ? '\uFFFD' : c);
     }
-    return testo.slice(0, fine);
+    return parti.join('');
   }
 
   // A page callback that throws must not keep the promise, or the requests waiting after

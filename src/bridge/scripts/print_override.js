@@ -12,7 +12,8 @@
     var frame = document.createElement('iframe');
     frame.style.display = 'none';
     frame.setAttribute('aria-hidden', 'true');
-    frame.src = '__PERCORSO_STAMPA__' + '?' + Date.now();
+    // On the page's own origin, whatever a <base> element of the page says.
+    frame.src = location.origin + '__PERCORSO_STAMPA__' + '?' + Date.now();
     (document.body || document.documentElement).appendChild(frame);
     setTimeout(function () {
       frame.remove();

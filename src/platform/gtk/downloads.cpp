@@ -10,6 +10,7 @@
 #include "platform/gtk/gtk_app.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/signal.h"
+#include "platform/os.h"
 
 namespace quadrivia {
 
@@ -20,6 +21,7 @@ namespace {
 struct Accepted {
   std::shared_ptr<GtkWindowHandle> window;
   Url address;
+  std::filesystem::path destination;  // as the hook chose it
   bool failed = false;
 };
 
@@ -48,8 +50,10 @@ void report_when_done(WebKitDownload* download, std::shared_ptr<Accepted> accept
   connect_signal<void, WebKitDownload*>(download, "finished", [accepted](WebKitDownload* self) {
     const auto& hook = accepted->window->hooks().download;
     if (!hook) return;
-    DownloadEvent event = DownloadFinished{
-        .address = accepted->address, .final_path = final_path(self), .success = !accepted->failed};
+    DownloadEvent event = DownloadFinished{.address = accepted->address,
+                                           .final_path = final_path(self),
+                                           .success = !accepted->failed,
+                                           .destination = accepted->destination};
     hook(accepted->window, event);
   });
 }
@@ -79,9 +83,9 @@ gboolean decide_destination(const std::weak_ptr<GtkApp>& weak_app, WebKitDownloa
   }
 
   // From here the hook expects to hear how the download ended, also when it cannot start.
-  report_when_done(download,
-                   std::make_shared<Accepted>(Accepted{window, std::move(*address), false}));
   const auto& destination = std::get<DownloadRequested>(event).destination;
+  report_when_done(download, std::make_shared<Accepted>(
+                                 Accepted{window, std::move(*address), destination, false}));
   GCharPtr destination_uri(g_filename_to_uri(destination.c_str(), nullptr, nullptr));
   if (!destination_uri || !claim_destination(destination)) {
     webkit_download_cancel(download);
@@ -94,6 +98,23 @@ gboolean decide_destination(const std::weak_ptr<GtkApp>& weak_app, WebKitDownloa
 }
 
 }  // namespace
+
+Result<std::filesystem::path> resolve_download_dir() {
+  std::filesystem::path folder;
+  if (const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
+    folder = named;
+  } else {
+    const char* home = g_get_home_dir();
+    if (home == nullptr || *home == '\0') return Error{"no home folder"};
+    folder = std::filesystem::path(home) / "Downloads";
+  }
+  // The folder is taken to exist, as on the desktops the shell comes from; a path that
+  // is there but no folder is left as it is, and the downloads into it fail.
+  if (!path_exists(folder)) {
+    if (Status created = create_dir_all(folder); !created) return created.error();
+  }
+  return folder;
+}
 
 void watch_downloads(WebKitWebContext* context, std::weak_ptr<GtkApp> app) {
   connect_signal<void, WebKitWebContext*, WebKitDownload*>(

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/message_dialog.h"
@@ -69,11 +70,7 @@ Result<std::filesystem::path> GtkApp::app_data_dir() {
   return std::filesystem::path(g_get_user_data_dir()) / config_.bundle_identifier;
 }
 
-Result<std::filesystem::path> GtkApp::download_dir() {
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (folder == nullptr) return Error{"the Downloads folder is not configured"};
-  return std::filesystem::path(folder);
-}
+Result<std::filesystem::path> GtkApp::download_dir() { return resolve_download_dir(); }
 
 Result<std::vector<Monitor>> GtkApp::available_monitors() {
   return query_on_gtk_thread<std::vector<Monitor>>([]() -> Result<std::vector<Monitor>> {

@@ -1,9 +1,14 @@
-// System notifications through libnotify (freedesktop Notifications over D-Bus).
+// System notifications: the freedesktop Notifications service on the session bus.
+//
+// The calls go out through GDBus directly rather than through libnotify, whose calls wait
+// for the service's reply for D-Bus's default 25 s and cannot be given a shorter limit: a
+// service that owns the name but never answers would hold each posting thread that long.
 #include "platform/notifications.h"
 
-#include <glib.h>
-#include <libnotify/notify.h>
+#include <gio/gio.h>
+#include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +17,21 @@
 
 namespace quadrivia {
 namespace {
+
+constexpr const char* SERVICE_NAME = "org.freedesktop.Notifications";
+constexpr const char* SERVICE_PATH = "/org/freedesktop/Notifications";
+constexpr const char* SERVICE_INTERFACE = "org.freedesktop.Notifications";
+
+// A service that has not answered by then is taken to be stuck; the post fails.
+constexpr int REPLY_TIMEOUT_MS = 5000;
+
+// The expiry that leaves the display time to the service.
+constexpr gint32 EXPIRES_DEFAULT = -1;
+
+struct GVariantDeleter {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 
 // The identity has a lock of its own so that setting it never waits behind a post
 // that is blocked on the notification service.
@@ -23,58 +43,54 @@ std::optional<std::string> current_identity() {
   return notification_identity;
 }
 
-// libnotify keeps process-wide state (its D-Bus proxy, the list of live notifications)
-// without locks, so every call into it happens under this one lock.
-std::mutex libnotify_lock;
+// Whether the service reads the body as markup, asked once per run: known once the
+// service has answered, asked again by the next post until then.
+std::mutex capabilities_lock;
+std::optional<bool> body_is_markup;
 
-// libnotify's proxy delivers the service's signals through the thread-default context
-// of the thread that first reaches the service. Giving it this private context keeps
-// those callbacks off the GTK main loop, where they would race with the posting threads
-// and where a new owner of the service's name makes libnotify query the service and
-// wait. The holder of libnotify_lock dispatches whatever has queued up. The context
-// lives as long as the process: detached posting threads may still use it at exit.
-GMainContext* libnotify_context() {
-  static GMainContext* const context = g_main_context_new();
-  return context;
-}
-
-void dispatch_pending(GMainContext* context) {
-  while (g_main_context_iteration(context, FALSE)) {
-  }
-}
-
-// Makes the context the calling thread's default for the guard's lifetime.
-class ThreadDefaultContext {
- public:
-  explicit ThreadDefaultContext(GMainContext* context) : context_(context) {
-    g_main_context_push_thread_default(context_);
-  }
-  ~ThreadDefaultContext() { g_main_context_pop_thread_default(context_); }
-  ThreadDefaultContext(const ThreadDefaultContext&) = delete;
-  ThreadDefaultContext& operator=(const ThreadDefaultContext&) = delete;
-
- private:
-  GMainContext* context_;
-};
-
-Status show_locked(const NotificationDescription& description,
-                   const std::optional<std::string>& identity) {
-  if (!notify_is_initted() && !notify_init(description.app_name.c_str())) {
-    return Error{"libnotify could not be initialised"};
-  }
-  notify_set_app_name(description.app_name.c_str());
-
-  auto notification = GObjectPtr<NotifyNotification>::adopt(
-      notify_notification_new(description.title.c_str(), description.body.c_str(), nullptr));
-  if (identity) {
-    notify_notification_set_hint_string(notification.get(), "desktop-entry", identity->c_str());
-  }
+Result<bool> service_reads_body_markup(GDBusConnection* bus) {
+  std::lock_guard<std::mutex> guard(capabilities_lock);
+  if (body_is_markup) return *body_is_markup;
 
   GErrorPtr error;
-  if (!notify_notification_show(notification.get(), GErrorOut(error))) {
-    return Error{error ? std::string(error->message) : std::string("notification not shown")};
+  GVariantPtr reply(g_dbus_connection_call_sync(
+      bus, SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, "GetCapabilities", nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
+  if (!reply) {
+    // A service without the method lists nothing, markup included.
+    if (error && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
+      body_is_markup = false;
+      return false;
+    }
+    return Error{error ? std::string(error->message) : std::string("no capabilities")};
   }
-  return ok_status();
+  GVariantPtr capabilities(g_variant_get_child_value(reply.get(), 0));
+  bool markup = false;
+  GVariantIter iter;
+  g_variant_iter_init(&iter, capabilities.get());
+  const char* capability = nullptr;
+  while (g_variant_iter_next(&iter, "&s", &capability)) {
+    if (g_strcmp0(capability, "body-markup") == 0) markup = true;
+  }
+  body_is_markup = markup;
+  return markup;
+}
+
+// The Notify call's arguments: no icon, no actions, the identity as the desktop-entry
+// hint, the service's own expiry.
+GVariant* notify_arguments(const NotificationDescription& description, const std::string& body,
+                           const std::optional<std::string>& identity) {
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE_VARDICT);
+  if (identity) {
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(identity->c_str()));
+  }
+  g_variant_builder_add(&hints, "{sv}", "sender-pid",
+                        g_variant_new_int64(static_cast<gint64>(::getpid())));
+  return g_variant_new("(susssasa{sv}i)", description.app_name.c_str(), guint32{0}, "",
+                       description.title.c_str(), body.c_str(), &actions, &hints, EXPIRES_DEFAULT);
 }
 
 }  // namespace
@@ -91,13 +107,26 @@ Status set_notification_identity(std::string_view identifier) {
 Status post_system_notification(const NotificationDescription& description) {
   const std::optional<std::string> identity = current_identity();
 
-  std::lock_guard<std::mutex> guard(libnotify_lock);
-  GMainContext* context = libnotify_context();
-  ThreadDefaultContext scope(context);
-  // Signals queued since the last post carry name-owner changes that the proxy needs
-  // before it calls the service again.
-  dispatch_pending(context);
-  return show_locked(description, identity);
+  GErrorPtr error;
+  auto bus = GObjectPtr<GDBusConnection>::adopt(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, GErrorOut(error)));
+  if (!bus) return Error{error ? std::string(error->message) : std::string("no session bus")};
+
+  Result<bool> markup = service_reads_body_markup(bus.get());
+  if (!markup) return markup.error();
+  // A service that reads markup would show "<b>x</b>" in bold and could drop a body
+  // with a lone "&" or "<": escaped, the body shows as it was given.
+  std::string body = description.body;
+  if (*markup) body = GCharPtr(g_markup_escape_text(body.c_str(), -1)).get();
+
+  GVariantPtr reply(g_dbus_connection_call_sync(
+      bus.get(), SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, "Notify",
+      notify_arguments(description, body, identity), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+      REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
+  if (!reply) {
+    return Error{error ? std::string(error->message) : std::string("notification not shown")};
+  }
+  return ok_status();
 }
 
 }  // namespace quadrivia

@@ -45,7 +45,13 @@ bool navigation_allowed(const GtkWindowHandle& window, const char* uri) {
 gboolean on_decide_policy(const std::weak_ptr<GtkWindowHandle>& weak,
                           WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   auto window = weak.lock();
-  if (!window || !window->alive()) return FALSE;
+  if (!window || !window->alive()) {
+    // Without its window no filter can be asked: refuse the action rather than leave it
+    // to the engine, which would allow it.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(

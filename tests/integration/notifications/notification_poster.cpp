@@ -1,4 +1,4 @@
-// Posts notifications through the real libnotify facility, for run_notifications.py,
+// Posts notifications through the real D-Bus notification facility, for run_notifications.py,
 // which owns the bus and the recorder and checks what arrived. Exit status 0 when every
 // call gave the expected result; each unexpected one is reported on standard error.
 //
@@ -9,6 +9,10 @@
 //                                     prints the error text on standard output
 //   notification_poster restart       one post, then another once a line arrives on
 //                                     standard input (the service restarts in between)
+//   notification_poster markup        two posts whose texts hold markup characters
+//   notification_poster stuck         one post to a service that never answers; prints
+//                                     the error text and the seconds it took
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
@@ -50,7 +54,7 @@ void run_identity(int threads, int posts_each) {
   }
 
   // The burst holds the process's first posts, so the threads also race through
-  // libnotify's one-time set-up.
+  // one-time set-up of the bus connection and the service's capabilities.
   std::latch start(threads);
   std::vector<Status> results(static_cast<std::size_t>(threads * posts_each));
   std::vector<std::thread> workers;
@@ -95,6 +99,29 @@ void run_restart() {
   expect_ok(quadrivia::post_system_notification(note("Dopo", "dopo il riavvio")), "second post");
 }
 
+// The body as a page might write it; the service must show exactly this.
+constexpr const char* MARKUP_BODY = "<b>x</b> & < \"q\"";
+
+void run_markup() {
+  expect_ok(quadrivia::set_notification_identity(IDENTITY), "identity");
+  expect_ok(quadrivia::post_system_notification(note("<i>Titolo</i> & co", MARKUP_BODY)),
+            "first post");
+  expect_ok(quadrivia::post_system_notification(note("Secondo", "a &amp; b")), "second post");
+}
+
+void run_stuck() {
+  expect_ok(quadrivia::set_notification_identity(IDENTITY), "identity");
+  const auto start = std::chrono::steady_clock::now();
+  const Status posted = quadrivia::post_system_notification(note("Nessuna risposta", "corpo"));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (posted || posted.error().text.empty()) {
+    std::cerr << "post: expected an error with a text\n";
+    ++failures;
+    return;
+  }
+  std::cout << posted.error().text << '\n' << took.count() << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,9 +134,13 @@ int main(int argc, char** argv) {
     run_no_service();
   } else if (scenario == "restart" && argc == 2) {
     run_restart();
+  } else if (scenario == "markup" && argc == 2) {
+    run_markup();
+  } else if (scenario == "stuck" && argc == 2) {
+    run_stuck();
   } else {
     std::cerr << "usage: notification_poster identity THREADS POSTS | no-identity | no-service | "
-                 "restart\n";
+                 "restart | markup | stuck\n";
     return 2;
   }
   return failures == 0 ? 0 : 1;

@@ -2,7 +2,7 @@
 """Runs notification_poster against a private session bus and checks what the
 notification recorder received.
 
-    run_notifications.py POSTER identity|no-identity|no-service|restart
+    run_notifications.py POSTER identity|no-identity|no-service|restart|markup|stuck
 """
 
 import os
@@ -18,7 +18,7 @@ APP_NAME = "Quadrivia Suite"
 IDENTITY = "it.quadrivia.suite.guscio"
 # Well inside the test's own time limit, so that the driver still stops what it started.
 POSTER_TIMEOUT = 30
-# Hints that libnotify adds by itself.
+# Hints that the facility adds by itself.
 LIBRARY_HINTS = {"sender-pid"}
 
 failures = []
@@ -66,7 +66,7 @@ def check_posted(note, title, body, identity):
     check(set(hints) - LIBRARY_HINTS == expected_keys, "%s: hints %r" % (where, hints))
 
 
-# Big enough that libnotify's unguarded state breaks when posts are not serialised.
+# Many posts from many threads at once, the process's first among them.
 BURST_THREADS = 8
 BURST_POSTS = 50
 
@@ -144,7 +144,44 @@ def scenario_restart(poster, root, bus):
         check_posted(notes[1], "Dopo", "dopo il riavvio", IDENTITY)
 
 
+MARKUP_TITLE = "<i>Titolo</i> & co"
+MARKUP_BODY = '<b>x</b> & < "q"'
+
+
+def scenario_markup(poster, root, bus):
+    """A service that reads the body as markup gets it escaped, so that it shows the text
+    as given; any other gets it as written. The title is never markup."""
+    cases = (("body", MARKUP_BODY, "a &amp; b"),
+             ("body,body-markup", "&lt;b&gt;x&lt;/b&gt; &amp; &lt; &quot;q&quot;", "a &amp;amp; b"))
+    for capabilities, first_body, second_body in cases:
+        log_path = os.path.join(root, "notifications-%s.jsonl" % capabilities)
+        with private_bus.notification_recorder(bus, log_path,
+                                               options=("--capabilities", capabilities)):
+            run_poster(poster, ["markup"], sealed_env(root, bus))
+            notes = private_bus.wait_for_notifications(log_path, 2)
+        check(len(notes) == 2, "%s: expected 2 notifications, got %r" % (capabilities, notes))
+        if len(notes) == 2:
+            check_posted(notes[0], MARKUP_TITLE, first_body, IDENTITY)
+            check_posted(notes[1], "Secondo", second_body, IDENTITY)
+
+
+def scenario_stuck(poster, root, bus):
+    """A service that owns the name and never answers: the post fails after a few seconds,
+    not after D-Bus's default 25 s."""
+    log_path = os.path.join(root, "notifications.jsonl")
+    with private_bus.notification_recorder(bus, log_path, options=("--never-reply",)):
+        output = run_poster(poster, ["stuck"], sealed_env(root, bus)).split("\n")
+    if len(output) < 2 or not output[1]:
+        check(False, "no error text and time: %r" % output)
+        return
+    error_text, seconds = output[0], float(output[1])
+    check("Timeout" in error_text, "error text %r does not say it timed out" % error_text)
+    check(seconds < 12, "the post waited %.1f s" % seconds)
+
+
 SCENARIOS = {
+    "markup": scenario_markup,
+    "stuck": scenario_stuck,
     "identity": scenario_identity,
     "no-identity": scenario_no_identity,
     "no-service": scenario_no_service,

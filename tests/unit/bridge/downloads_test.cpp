@@ -109,6 +109,19 @@ TEST_F(DownloadTest, TwoRequestsCloseTogetherGetDifferentNamesUntilTheFirstFinis
             downloads() / "report (1).pdf");
 }
 
+// The engine could not take the destination (no folder, a name too long): the report
+// names no file, only the destination it was given, and that name is free again.
+TEST_F(DownloadTest, ADownloadThatNeverGotAFileFreesItsName) {
+  const auto chosen = request("https://suite.example.it/a", "/p/report.pdf");
+  ASSERT_TRUE(chosen);
+  test::StderrCapture err;
+  DownloadEvent event =
+      DownloadFinished{parsed("https://suite.example.it/a"), std::nullopt, false, *chosen};
+  EXPECT_TRUE(handle_download(base_url, window, event));
+  EXPECT_FALSE(download_reservations().holds(*chosen));
+  EXPECT_EQ(*request("https://suite.example.it/b", "/p/report.pdf"), downloads() / "report.pdf");
+}
+
 struct NoticeCase {
   std::optional<std::filesystem::path> final_path;
   bool success;

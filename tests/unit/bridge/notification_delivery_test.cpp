@@ -85,5 +85,44 @@ TEST_F(DeliveryTest, AFailedPostIsLoggedWithTheFacilitysText) {
   EXPECT_EQ(err.count(line), 1);
 }
 
+// A service that does not answer holds one post; what comes meanwhile is dropped with the
+// failure line instead of starting another waiting thread, and posting resumes after.
+TEST_F(DeliveryTest, OnlyOnePostWaitsForTheServiceAtATime) {
+  grant();
+  auto& log = fake::notification_log();
+  {
+    std::lock_guard lock(log.mutex);
+    log.hold_posts = true;
+  }
+  test::StderrCapture err;
+  show_notification(app, "Uno", "");
+  {
+    std::unique_lock lock(log.mutex);
+    ASSERT_TRUE(log.changed.wait_for(lock, 5s, [&] { return log.posts_started == 1; }));
+  }
+  for (const char* title : {"Due", "Tre"}) {
+    std::this_thread::sleep_for(1050ms);  // past the limiter's second
+    show_notification(app, title, "");
+  }
+  {
+    std::lock_guard lock(log.mutex);
+    EXPECT_EQ(log.posts_started, 1);
+    log.hold_posts = false;
+  }
+  log.changed.notify_all();
+  ASSERT_TRUE(log.wait_for(1, 5s));
+  notification_post_slot().wait_until_free();
+  std::this_thread::sleep_for(1050ms);
+  show_notification(app, "Quattro", "");
+  ASSERT_TRUE(log.wait_for(2, 5s));
+
+  std::vector<std::string> titles;
+  for (const auto& note : posted()) titles.push_back(note.description.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Uno", "Quattro"}));
+  EXPECT_EQ(err.count("[guscio] non riesco a mostrare la notifica: the notification service has "
+                      "not answered the previous notification yet"),
+            2);
+}
+
 }  // namespace
 }  // namespace quadrivia

@@ -83,6 +83,32 @@ TEST(WriteFile, ConcurrentReaderNeverSeesAPartialFile) {
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"data.txt"});
 }
 
+// A save that was cut short (a kill between writing and renaming) leaves its temporary;
+// the next save removes those of processes that have ended, and keeps a live one's.
+TEST(WriteFile, NextSaveRemovesTemporariesOfEndedProcesses) {
+  TempDir dir;
+  const auto target = dir / "finestra.txt";
+  pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string ended_pid = std::to_string(ended);
+  const std::string live_pid = std::to_string(getppid());
+  const std::string stale[] = {".finestra.txt.tmp-" + ended_pid + "-0-12345",
+                               ".finestra.txt.tmp-" + ended_pid + "-7-1"};
+  const std::string kept[] = {".finestra.txt.tmp-" + live_pid + "-0-1",    // a live process
+                              ".notifiche.txt.tmp-" + ended_pid + "-0-1",  // another file's
+                              ".finestra.txt.tmp-x-0-1", "finestra.txt.tmp-" + ended_pid + "-0-1"};
+  for (const auto& name : stale) spit(dir / name, "1 2 3");
+  for (const auto& name : kept) spit(dir / name, "1 2 3");
+
+  ASSERT_TRUE(write_file(target, "4 5 6 7 0\n"));
+  EXPECT_EQ(slurp(target), "4 5 6 7 0\n");
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert("finestra.txt");
+  EXPECT_EQ(names_in(dir.path()), expected);
+}
+
 TEST(WriteFile, FailuresAreReportedAndLeaveNoTemporaryFile) {
   TempDir dir;
   // Missing folder: nothing can be created.
@@ -211,6 +237,65 @@ TEST_F(SpawnProcess, ProgramIsNeverSearchedFor) {
   if (bare) {
     ADD_FAILURE() << "a bare program name was searched for";
     (void)wait_child(*bare);
+  }
+}
+
+// A mask of the recorder's line, as /proc writes it (bit n-1 for signal n).
+unsigned long long signal_mask(const std::string& line, const std::string& key) {
+  const auto at = line.find("\"" + key + "\": \"");
+  if (at == std::string::npos) return ~0ull;
+  return std::stoull(line.substr(at + key.size() + 5, 16), nullptr, 16);
+}
+
+// The C library keeps the signals below SIGRTMIN for itself and has posix_spawn's child
+// ignore them until the exec; every program it starts installs its own handlers anew.
+unsigned long long c_library_signals() {
+  unsigned long long mask = 0;
+  for (int signal = 32; signal < SIGRTMIN; ++signal) mask |= 1ull << (signal - 1);
+  return mask;
+}
+
+// What the child inherits: a library in the shell ignores SIGPIPE, a thread may block
+// signals and a descriptor may lack close-on-exec. The opener's recorder reports the
+// signal masks it started with and the descriptors it found open.
+TEST_F(SpawnProcess, ChildStartsWithDefaultSignalsAndOnlyTheStandardStreams) {
+  const auto log = dir_ / "opener.jsonl";
+  setenv("QUADRIVIA_TEST_OPENER_LOG", log.c_str(), 1);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  sigset_t previous_mask;
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask), 0);
+  const int stray = open("/dev/null", O_RDONLY);  // no close-on-exec
+  const int high_stray = fcntl(stray, F_DUPFD, 200);
+
+  Result<Child> child = spawn_process(QUADRIVIA_TEST_OPENER_RECORDER, {"https://example.org/"});
+
+  close(stray);
+  close(high_stray);
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  sigaction(SIGPIPE, &previous, nullptr);
+  unsetenv("QUADRIVIA_TEST_OPENER_LOG");
+  ASSERT_GE(stray, 3);
+  ASSERT_GE(high_stray, 200);
+  ASSERT_TRUE(child) << child.error().text;
+  Result<int> status = wait_child(*child);
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+
+  const std::string line = slurp(log);
+  EXPECT_NE(line.find("\"argv\": [\"https://example.org/\"]"), std::string::npos) << line;
+  EXPECT_EQ(signal_mask(line, "sig_ign") & ~c_library_signals(), 0u) << line;
+  EXPECT_EQ(signal_mask(line, "sig_blk"), 0u) << line;
+  const auto fds_at = line.find("\"fds\": [");
+  ASSERT_NE(fds_at, std::string::npos) << line;
+  std::istringstream fds(line.substr(fds_at + 8, line.find(']', fds_at) - fds_at - 8));
+  for (std::string fd; std::getline(fds, fd, ',');) {
+    EXPECT_LE(std::stoi(fd), STDERR_FILENO) << "inherited descriptor " << fd << " in " << line;
   }
 }
 
