@@ -3,7 +3,7 @@
 # platform and the code under test are instrumented alike.
 #
 #   QUADRIVIA_SANITIZE=address  AddressSanitizer + UndefinedBehaviorSanitizer, leak checking
-#                               on, every finding fatal
+#                               on, every finding fatal; the standard library's assertions
 #   QUADRIVIA_SANITIZE=thread   ThreadSanitizer (the unit tests only: the GTK stack is not
 #                               instrumented, so its locking would be invisible)
 #   QUADRIVIA_ODR_CHECK=ON      link-time optimisation with One Definition Rule warnings as
@@ -15,6 +15,9 @@ option(QUADRIVIA_ODR_CHECK "Link with LTO and fail on One Definition Rule violat
 
 if(QUADRIVIA_SANITIZE STREQUAL "address")
   set(_quadrivia_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all)
+  # Bounds checks in the standard library: a read one past a string_view that still lands
+  # inside its string's buffer (the terminating NUL) is invisible to AddressSanitizer.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 elseif(QUADRIVIA_SANITIZE STREQUAL "thread")
   set(_quadrivia_sanitize -fsanitize=thread)
 elseif(NOT QUADRIVIA_SANITIZE STREQUAL "")
