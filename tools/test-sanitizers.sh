@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sanitizer tier: checked builds of the tests, each in a build folder of its own.
-#   address  unit and integration tests with AddressSanitizer + UndefinedBehaviorSanitizer,
-#            leak checking on, every finding fatal            (build-asan/)
+#   address  unit, integration and fuzz-corpus tests with AddressSanitizer +
+#            UndefinedBehaviorSanitizer, leak checking on, every finding fatal (build-asan/)
 #   thread   unit tests with ThreadSanitizer                  (build-tsan/)
 #   odr      every program linked with LTO; One Definition Rule violations fail the link
 #                                                             (build-odr/)
@@ -35,8 +35,9 @@ for part in "${parts[@]}"; do
     address)
       build=$root/build-asan
       configure "$build" -DQUADRIVIA_SANITIZE=address
-      cmake --build "$build" -j"$jobs" --target unit_tests gtk_backend_check notification_poster
-      (cd "$build" && ctest --output-on-failure -j"$jobs" -L unit)
+      cmake --build "$build" -j"$jobs"
+      # The fuzz targets' corpus replays, where present, run here too.
+      (cd "$build" && ctest --output-on-failure -j"$jobs" -L 'unit|fuzz')
       # The GTK stack keeps no frame pointers: full stacks for its allocations, so the
       # suppressions can name where a block came from.
       (cd "$build" && ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
