@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the shell for testing and runs every test tier (unit, integration, e2e).
+# Builds the shell for testing and runs every test tier (unit, integration, e2e), then the
+# sanitizer tier (tools/test-sanitizers.sh). Arguments go to ctest and run only that
+# selection of the ordinary build, without the sanitizer tier.
 # The test build points the suite at the demo server on loopback and the system
 # opener at a recorder, so the end-to-end tests can see what the shell hands out.
 set -euo pipefail
@@ -12,3 +14,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIVIA_WERRO
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
+if (($# == 0)); then
+  "$root/tools/test-sanitizers.sh"
+fi

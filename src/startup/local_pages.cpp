@@ -61,7 +61,7 @@ std::optional<std::string> decompress(std::string_view stream) {
 
 }  // namespace
 
-LocalPages::LocalPages(std::vector<PageEntry> pages, std::uint32_t seed,
+LocalPages::LocalPages(std::vector<StoredPage> pages, std::uint32_t seed,
                        std::vector<PolicyHashSource> script_hashes,
                        PageHashSources page_script_hashes)
     : pages_(std::move(pages)),
@@ -75,7 +75,7 @@ LocalPages::LocalPages(std::vector<PageEntry> pages, std::uint32_t seed,
 }
 
 LocalPages LocalPages::built_in() {
-  std::vector<PageEntry> pages = {
+  std::vector<StoredPage> pages = {
       {BUILT_IN_KEYS[0], embedded::page_stile_css},
       {BUILT_IN_KEYS[1], embedded::page_index_html},
       {BUILT_IN_KEYS[2], embedded::page_avvio_js},
@@ -89,11 +89,11 @@ LocalPages LocalPages::built_in() {
                     std::move(page_script_hashes));
 }
 
-std::optional<LocalPages> LocalPages::from_entries(std::vector<PageEntry> pages,
+std::optional<LocalPages> LocalPages::from_entries(std::vector<StoredPage> pages,
                                                    std::vector<PolicyHashSource> script_hashes,
                                                    PageHashSources page_script_hashes) {
   std::vector<std::string_view> keys;
-  for (const PageEntry& page : pages) keys.push_back(page.key);
+  for (const StoredPage& page : pages) keys.push_back(page.key);
   const std::optional<std::uint32_t> seed = find_page_seed(keys);
   if (!seed) return std::nullopt;
   return LocalPages(std::move(pages), *seed, std::move(script_hashes),
@@ -104,7 +104,7 @@ void LocalPages::prepare_pages(const App& /*app*/) const {}
 
 std::optional<std::string> LocalPages::find_page(std::string_view key) const {
   if (pages_.empty()) return std::nullopt;
-  const PageEntry& entry = pages_[slots_[page_slot(key, seed_, pages_.size())]];
+  const StoredPage& entry = pages_[slots_[page_slot(key, seed_, pages_.size())]];
   if (entry.key != key) return std::nullopt;
   return decompress(entry.stream);
 }

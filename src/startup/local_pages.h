@@ -16,7 +16,7 @@
 namespace quadrivia {
 
 // A key such as "/index.html" and its stored stream, both fixed data of the program.
-struct PageEntry {
+struct StoredPage {
   std::string_view key;
   std::string_view stream;
 };
@@ -29,7 +29,7 @@ class LocalPages final : public PageTable {
   static LocalPages built_in();
 
   // A table over any entries, in the given order; none when two keys are equal.
-  static std::optional<LocalPages> from_entries(std::vector<PageEntry> pages,
+  static std::optional<LocalPages> from_entries(std::vector<StoredPage> pages,
                                                 std::vector<PolicyHashSource> script_hashes,
                                                 PageHashSources page_script_hashes);
 
@@ -40,16 +40,16 @@ class LocalPages final : public PageTable {
   std::optional<std::string> find_page(std::string_view key) const override;
 
   // The entries in table order, streams as stored.
-  const std::vector<PageEntry>& each_page() const { return pages_; }
+  const std::vector<StoredPage>& each_page() const { return pages_; }
 
   // The sources for every HTML page, then those of this page alone.
   std::vector<PolicyHashSource> page_hash_sources(std::string_view key) const override;
 
  private:
-  LocalPages(std::vector<PageEntry> pages, std::uint32_t seed,
+  LocalPages(std::vector<StoredPage> pages, std::uint32_t seed,
              std::vector<PolicyHashSource> script_hashes, PageHashSources page_script_hashes);
 
-  std::vector<PageEntry> pages_;
+  std::vector<StoredPage> pages_;
   std::uint32_t seed_ = 0;
   std::vector<std::size_t> slots_;  // slot of the perfect hash -> index in pages_
   std::vector<PolicyHashSource> script_hashes_;

@@ -97,6 +97,17 @@ Status FakeWindow::print_page() {
   return {};
 }
 
+void FakeWindow::drop_pending() {
+  std::vector<std::function<void(std::string)>> callbacks;
+  WindowBuilder spent;
+  {
+    std::lock_guard lock(mutex);
+    callbacks.swap(script_callbacks);
+    std::swap(spent, builder);
+  }
+  // Destroyed here, outside the lock: a callback may hold the last reference to this window.
+}
+
 bool FakeWindow::wait_for_navigations(std::size_t n, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex);
   return changed.wait_for(lock, timeout, [&] { return navigations.size() >= n; });
@@ -137,10 +148,73 @@ Result<MenuBar> FakeMenuToolkit::menu_bar(std::vector<Submenu> submenus) {
 
 // ---- FakeApp ---------------------------------------------------------------
 
+namespace {
+
+// Every fake app and window made since the last drop_pending_callbacks. Windows are listed
+// on their own: a window whose app is gone can still hold itself through a callback.
+struct LiveFakes {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<FakeApp>> apps;
+  std::vector<std::weak_ptr<FakeWindow>> windows;
+};
+
+LiveFakes& live_fakes() {
+  static LiveFakes live;
+  return live;
+}
+
+std::shared_ptr<FakeWindow> make_window(const std::string& label, std::weak_ptr<FakeApp> app) {
+  auto window = std::make_shared<FakeWindow>(label, std::move(app));
+  LiveFakes& live = live_fakes();
+  std::lock_guard lock(live.mutex);
+  std::erase_if(live.windows, [](const auto& gone) { return gone.expired(); });
+  live.windows.push_back(window);
+  return window;
+}
+
+}  // namespace
+
 std::shared_ptr<FakeApp> FakeApp::make(AppConfig config) {
   auto app = std::make_shared<FakeApp>();
   app->config_ = std::move(config);
+  LiveFakes& live = live_fakes();
+  std::lock_guard lock(live.mutex);
+  std::erase_if(live.apps, [](const auto& gone) { return gone.expired(); });
+  live.apps.push_back(app);
   return app;
+}
+
+void FakeApp::drop_pending() {
+  std::deque<RecordedDialog> unanswered;
+  std::vector<WindowBuilder> builders;
+  std::map<std::string, std::shared_ptr<FakeWindow>> windows;
+  {
+    std::lock_guard lock(mutex);
+    unanswered.swap(dialogs);
+    builders.swap(built);
+    windows.swap(windows_);
+  }
+  for (auto& [label, window] : windows) window->drop_pending();
+  // The rest is destroyed on return, outside the lock.
+}
+
+void drop_pending_callbacks() {
+  std::vector<std::shared_ptr<FakeApp>> apps;
+  std::vector<std::shared_ptr<FakeWindow>> windows;
+  {
+    LiveFakes& live = live_fakes();
+    std::lock_guard lock(live.mutex);
+    for (const auto& app : live.apps) {
+      if (auto alive = app.lock()) apps.push_back(std::move(alive));
+    }
+    for (const auto& window : live.windows) {
+      if (auto alive = window.lock()) windows.push_back(std::move(alive));
+    }
+    live.apps.clear();
+    live.windows.clear();
+  }
+  for (const auto& app : apps) app->drop_pending();
+  for (const auto& window : windows) window->drop_pending();
 }
 
 std::map<std::string, Window> FakeApp::all_windows() {
@@ -178,7 +252,7 @@ Result<Window> FakeApp::build_window(WindowBuilder builder) {
     fail_build.reset();
     return error;
   }
-  auto window = std::make_shared<FakeWindow>(builder.label, weak_from_this());
+  auto window = make_window(builder.label, weak_from_this());
   window->builder = std::move(builder);
   windows_[window->label()] = window;
   return Window(window);
@@ -201,7 +275,7 @@ Status FakeApp::post_to_event_loop(std::function<void()> task) {
 
 std::shared_ptr<FakeWindow> FakeApp::add_window(const std::string& label) {
   std::lock_guard lock(mutex);
-  auto window = std::make_shared<FakeWindow>(label, weak_from_this());
+  auto window = make_window(label, weak_from_this());
   windows_[label] = window;
   return window;
 }

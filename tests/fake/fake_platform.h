@@ -86,6 +86,9 @@ class FakeWindow final : public WindowHandle, public std::enable_shared_from_thi
   bool wait_for_navigations(std::size_t n, std::chrono::milliseconds timeout);
   std::condition_variable changed;
 
+  // Drops the callbacks and hooks the window still holds (see drop_pending_callbacks).
+  void drop_pending();
+
  private:
   std::string label_;
   std::weak_ptr<FakeApp> app_;
@@ -139,6 +142,10 @@ class FakeApp final : public AppHandle, public std::enable_shared_from_this<Fake
   // Answers the oldest dialog that is still open.
   void answer_dialog(DialogAnswer answer);
 
+  // Drops the dialogs never answered, the builders' hooks and the windows with their
+  // pending script callbacks (see drop_pending_callbacks).
+  void drop_pending();
+
   std::recursive_mutex mutex;
   AppConfig config_;
   Result<std::filesystem::path> data_dir = Error{"no data directory"};
@@ -154,6 +161,14 @@ class FakeApp final : public AppHandle, public std::enable_shared_from_this<Fake
  private:
   std::map<std::string, std::shared_ptr<FakeWindow>> windows_;
 };
+
+// Callbacks that the logic hands to the platform often hold the app or a window (a
+// dialog's answer, a script's result, a builder's hooks). The real toolkit drops them when
+// the dialog closes or the window goes; the fake keeps them until a test runs them, and a
+// test that never does would leave the app and its windows alive in a reference cycle.
+// Called after every unit test (tests/fake/teardown.cpp): drops what every live fake app
+// and its windows still hold, so that leak checking sees only real leaks.
+void drop_pending_callbacks();
 
 // ---- notifications -------------------------------------------------------
 struct PostedNotification {

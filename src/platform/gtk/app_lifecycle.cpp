@@ -10,6 +10,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/glib_payload.h"
 #include "platform/gtk/gtk_app.h"
@@ -110,6 +114,10 @@ void run_app(App app, std::function<void(const App& app, RunEvent event)> on_run
 
 void exit_process(int code) {
   std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // _Exit skips the exit handlers where the leak checker would look: look here instead.
+  __lsan_do_leak_check();
+#endif
   std::_Exit(code);
 }
 

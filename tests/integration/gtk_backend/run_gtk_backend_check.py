@@ -106,6 +106,9 @@ def main():
             "GDK_BACKEND": "x11",
             "NO_AT_BRIDGE": "1",
         }
+        # A sanitizer build's settings (tools/test-sanitizers.sh) reach the checked program.
+        env.update({name: value for name, value in os.environ.items()
+                    if name.split("_")[0] in ("ASAN", "LSAN", "UBSAN", "TSAN")})
         try:
             xvfb, display = start_x(env, logs)
             processes.append(xvfb)

@@ -39,7 +39,7 @@ TEST(LocalPages, ListsEntriesInTableOrderWithStoredStreams) {
   EXPECT_EQ(entries[0].key, "/stile.css");
   EXPECT_EQ(entries[1].key, "/index.html");
   EXPECT_EQ(entries[2].key, "/avvio.js");
-  for (const PageEntry& entry : entries) {
+  for (const StoredPage& entry : entries) {
     // Stored compressed: smaller than the page it gives.
     EXPECT_LT(entry.stream.size(), pages.find_page(entry.key)->size()) << entry.key;
   }

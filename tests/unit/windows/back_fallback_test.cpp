@@ -68,7 +68,7 @@ TEST_F(BackAttempts, AnswersDecideOnceAndTheTimerNeverAddsASecondStep) {
       {"\"indietro\"\n", true}, {"null", true},
   };
   std::vector<std::shared_ptr<fake::FakeWindow>> windows;
-  test::StderrCapture err;
+  test::CapturedStderr err;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     auto window = app->add_window("answer-" + std::to_string(i));
     ASSERT_TRUE(start_back_attempt(window).ok());
@@ -90,7 +90,7 @@ TEST_F(BackAttempts, AnswersDecideOnceAndTheTimerNeverAddsASecondStep) {
 
 TEST_F(BackAttempts, WithoutAnswerTheTimerFallsBackAndALateAnswerDoesNothing) {
   auto window = app->add_window("silent-1");
-  test::StderrCapture err;
+  test::CapturedStderr err;
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(start_back_attempt(window).ok());
   EXPECT_EQ(navigations(*window), 0u);
@@ -106,7 +106,7 @@ TEST_F(BackAttempts, WithoutAnswerTheTimerFallsBackAndALateAnswerDoesNothing) {
 TEST_F(BackAttempts, AScriptThatCannotBePostedIsReportedWithoutFallback) {
   auto window = focused("unposted-1");
   window->fail_eval = Error{"web view gone"};
-  test::StderrCapture err;
+  test::CapturedStderr err;
   handle_menu_event(app, "vai-indietro");
   std::this_thread::sleep_for(AFTER_TIMER);
   EXPECT_EQ(err.take(),
@@ -127,7 +127,7 @@ TEST_F(BackAttempts, TheMenuItemStartsAnAttemptOnTheFocusedWindow) {
 TEST_F(BackAttempts, FallbackGoesToThePreviousFinishedPage) {
   auto window = app->add_window("history-1");
   history(window, "https://suite.example/a", "https://suite.example/b?x#y");
-  test::StderrCapture err;
+  test::CapturedStderr err;
   go_back_fallback(window);
   EXPECT_EQ(window->navigations, std::vector<std::string>{"https://suite.example/a"});
   EXPECT_EQ(err.take(), fallback_line("https://suite.example/a"));
@@ -138,7 +138,7 @@ TEST_F(BackAttempts, WithoutAPreviousPageFallbackGoesToTheBaseAddress) {
   auto single = app->add_window("history-single");
   handle_page_load(single, test::parse_or_die("https://suite.example/a"), PageLoadEvent::Finished);
   handle_page_load(single, test::parse_or_die("https://suite.example/a"), PageLoadEvent::Finished);
-  test::StderrCapture err;
+  test::CapturedStderr err;
   go_back_fallback(fresh);
   go_back_fallback(single);
   err.take();
@@ -151,7 +151,7 @@ TEST_F(BackAttempts, WithoutAPreviousPageFallbackGoesToTheBaseAddress) {
 TEST_F(BackAttempts, AFailedNavigationFollowsTheFallbackLine) {
   auto window = app->add_window("history-fail");
   window->fail_navigate = Error{"web view gone"};
-  test::StderrCapture err;
+  test::CapturedStderr err;
   go_back_fallback(window);
   EXPECT_EQ(err.take(), fallback_line(test::suite_base().text()) +
                             "[guscio] \xC2\xABIndietro\xC2\xBB non riuscito: web view gone\n");

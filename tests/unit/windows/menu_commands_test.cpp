@@ -77,7 +77,7 @@ TEST_F(MenuCommands, WithoutAFocusedWindowNothingHappensAndNothingIsSaid) {
   auto window = app->add_window("unfocused-1");
   auto broken = app->add_window("unfocused-2");
   broken->focused = Error{"no answer"};
-  test::StderrCapture err;
+  test::CapturedStderr err;
   for (const char* id : {"zoom-piu", "zoom-meno", "zoom-reale", "vai-avanti", "vai-indietro",
                          "vai-ricarica", "menu-impostazioni", "no-such-item", ""}) {
     handle_menu_event(app, id);
@@ -97,7 +97,7 @@ TEST_F(MenuCommands, WithoutAFocusedWindowNothingHappensAndNothingIsSaid) {
 
 TEST_F(MenuCommands, UnknownOrMiscasedIdsDoNothing) {
   auto window = focused("unknown-1");
-  test::StderrCapture err;
+  test::CapturedStderr err;
   for (const char* id : {"Zoom-piu", "zoom-piu ", "menu", "aiuto"}) handle_menu_event(app, id);
   EXPECT_EQ(err.take(), "");
   EXPECT_TRUE(window->zooms.empty());
@@ -129,7 +129,7 @@ TEST_F(MenuCommands, FailuresOfTheFocusedWindowShareOneLineNamingTheItem) {
     if (window->fail_eval) expected_error = *window->fail_eval;
     if (window->fail_reload) expected_error = *window->fail_reload;
     if (window->fail_navigate) expected_error = *window->fail_navigate;
-    test::StderrCapture err;
+    test::CapturedStderr err;
     handle_menu_event(app, c.id);
     EXPECT_EQ(err.take(), "[guscio] voce di menu \xC2\xAB" + std::string(c.id) +
                               "\xC2\xBB non riuscita: " + expected_error.text + "\n");
@@ -156,7 +156,7 @@ TEST_F(MenuCommands, UpdatesNoticeShowsVersionAndDownloadPage) {
 TEST_F(MenuCommands, NewWindowsAreNumberedInOneSequenceAndAFailureLosesItsNumber) {
   WindowCounter counter;
   const Url base = test::suite_base();
-  test::StderrCapture err;
+  test::CapturedStderr err;
   open_new_window(app, base, counter);
   app->fail_build = Error{"no display"};
   open_new_window(app, base, counter);

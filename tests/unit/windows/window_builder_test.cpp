@@ -67,7 +67,7 @@ TEST_F(BuildSuiteWindow, HooksWorkOnTheirOwnBaseAndLabel) {
   const WebViewHooks& hooks = window->builder.hooks;
   EXPECT_TRUE(hooks.navigation(test::parse_or_die("https://suite.example/pro/")));
   {
-    test::StderrCapture err;
+    test::CapturedStderr err;
     EXPECT_FALSE(hooks.navigation(test::parse_or_die("data:text/html,x")));
   }
   // The page-load hook records under this window's label.
@@ -135,7 +135,7 @@ TEST_F(NewWindowPolicy, BlobOfTheSuitesOriginOpensToo) {
 }
 
 TEST_F(NewWindowPolicy, NonSuiteAddressesAreDeniedSilentlyAndUseNoNumber) {
-  test::StderrCapture err;
+  test::CapturedStderr err;
   for (const char* address : {"about:blank", "about:srcdoc", "quadrivia://localhost/index.html",
                               "data:text/html,hi", "javascript:alert(1)", "file:///etc/passwd",
                               "blob:https://other.example/x", "ftp://suite.example/"}) {
@@ -149,7 +149,7 @@ TEST_F(NewWindowPolicy, NonSuiteAddressesAreDeniedSilentlyAndUseNoNumber) {
 
 TEST_F(NewWindowPolicy, AFailedBuildIsDeniedWithItsLineAndLosesItsNumber) {
   app->fail_build = Error{"no display"};
-  test::StderrCapture err;
+  test::CapturedStderr err;
   NewWindowAnswer failed = handle_new_window(app, base, request("https://suite.example/"), counter);
   EXPECT_EQ(failed.kind, NewWindowAnswer::Kind::Deny);
   EXPECT_EQ(err.take(), "[guscio] non riesco ad aprire la finestra: no display\n");

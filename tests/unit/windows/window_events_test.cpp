@@ -67,7 +67,7 @@ TEST_F(WindowEvents, DestroyedForgetsTheWindowsHistoryAndZoomOnly) {
   EXPECT_NE(previous_page("events-stays"), std::nullopt);
   EXPECT_EQ(zoom_map().factor("events-stays"), 1.5);
   // A window without entries goes quietly.
-  test::StderrCapture err;
+  test::CapturedStderr err;
   handle_window_event(app->add_window("events-empty"), WindowEvent::Destroyed);
   EXPECT_EQ(err.take(), "");
 }

@@ -163,7 +163,7 @@ TEST_F(SaveWindowGeometry, AnyFailedMeasureWritesNothing) {
                                     : Result<PhysicalPosition>(PhysicalPosition{5, 5});
     window->size = failing == 2 ? Result<PhysicalSize>(Error{"x"})
                                 : Result<PhysicalSize>(PhysicalSize{1000, 700});
-    test::StderrCapture err;
+    test::CapturedStderr err;
     save_window_geometry(window);
     EXPECT_EQ(err.take(), "");
     EXPECT_EQ(test::slurp(file()), "1 2 1280 800 0\n");
@@ -172,7 +172,7 @@ TEST_F(SaveWindowGeometry, AnyFailedMeasureWritesNothing) {
 
 TEST_F(SaveWindowGeometry, WithoutDataDirectoryNothingIsWrittenOrSaid) {
   app->data_dir = Error{"no home"};
-  test::StderrCapture err;
+  test::CapturedStderr err;
   save_window_geometry(window);
   EXPECT_EQ(err.take(), "");
   EXPECT_FALSE(std::filesystem::exists(file()));
@@ -187,7 +187,7 @@ TEST_F(SaveWindowGeometry, CreatesTheMissingDirectory) {
 TEST_F(SaveWindowGeometry, AFailedWriteIsReportedAndLeavesNoFile) {
   test::spit(dir.path() / "blocker", "a file where the directory should be");
   app->data_dir = dir.path() / "blocker";
-  test::StderrCapture err;
+  test::CapturedStderr err;
   save_window_geometry(window);
   const std::string line = err.take();
   EXPECT_EQ(line.rfind("[guscio] non riesco a ricordare la posizione della finestra: ", 0), 0u)

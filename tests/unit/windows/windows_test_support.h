@@ -36,13 +36,14 @@ inline std::string suite_address(std::string_view path) {
   return url->text();
 }
 
-// Captures everything written to standard error while it lives.
-class StderrCapture {
+// Captures everything written to standard error while it lives (GoogleTest's capture; the
+// bridge tests' StderrCapture, a different class, also waits for other threads' lines).
+class CapturedStderr {
  public:
-  StderrCapture() { testing::internal::CaptureStderr(); }
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-  ~StderrCapture() {
+  CapturedStderr() { testing::internal::CaptureStderr(); }
+  CapturedStderr(const CapturedStderr&) = delete;
+  CapturedStderr& operator=(const CapturedStderr&) = delete;
+  ~CapturedStderr() {
     if (!taken_) testing::internal::GetCapturedStderr();
   }
   std::string take() {

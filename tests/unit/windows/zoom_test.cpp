@@ -73,7 +73,7 @@ TEST_F(ZoomCommands, EachWindowKeepsItsOwnFactor) {
 TEST_F(ZoomCommands, ARefusedZoomStillStoresTheNewFactor) {
   auto window = focused("zoom-refused-1");
   window->fail_zoom = Error{"no web view"};
-  test::StderrCapture err;
+  test::CapturedStderr err;
   handle_menu_event(app, "zoom-piu");
   EXPECT_EQ(err.take(),
             "[guscio] voce di menu \xC2\xABzoom-piu\xC2\xBB non riuscita: no web view\n");
