@@ -64,6 +64,17 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Replaces the file's content; plain writes, since a synced, atomic one per input would
+// slow the fuzzer down a hundredfold.
+inline void write_plain(const std::filesystem::path& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fclose(file) != 0) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace quadrivia::fuzz
 
 #define FUZZ_CHECK(condition, detail)                                                  \

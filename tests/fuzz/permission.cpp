@@ -7,7 +7,6 @@
 #include "bridge/notification_permission.h"
 #include "fake/fake_platform.h"
 #include "fuzz_support.h"
-#include "platform/os.h"
 
 namespace quadrivia {
 namespace {
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<std::filesystem::path> path = permission_file_path(app);
   FUZZ_CHECK(path && path->parent_path() == folder.path(), shown);
-  FUZZ_CHECK(write_file(*path, bytes).ok(), "cannot write " + path->string());
+  fuzz::write_plain(*path, bytes);
 
   const NotificationPermission read = load_permission(app);
   FUZZ_CHECK(read == NotificationPermission::Granted || read == NotificationPermission::Default,

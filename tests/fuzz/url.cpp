@@ -100,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input = fuzz::as_text(data, size);
 
   if (Result<Url> url = parse_url(input)) check_url(input, url.value());
-  for (const Url& base : bases()) {
+  // Against one of the fixed bases, picked by the first byte so the fuzzer can steer it.
+  if (size > 0) {
+    const Url& base = bases()[data[0] % bases().size()];
     if (Result<Url> url = parse_url(input, &base)) check_url(input, url.value());
   }
   // "base NUL input": a base the fuzzer makes up as well.
