@@ -70,6 +70,7 @@ if [[ $status -ne 0 ]]; then
 fi
 
 before=$(find "$corpus" -type f | wc -l)
-"$binary" -merge=1 "$corpus" "$work" >>"$log" 2>&1
+# Only inputs that reach new edges are kept (hit counts aside), so the corpus stays small.
+"$binary" -merge=1 -use_counters=0 "$corpus" "$work" >>"$log" 2>&1
 after=$(find "$corpus" -type f | wc -l)
 echo "$target: corpus $before -> $after inputs"
