@@ -1,9 +1,9 @@
 #include "bridge/download_naming.h"
 
+#include <system_error>
 #include <utility>
 
 #include "bridge/code_points.h"
-#include "platform/os.h"
 
 namespace quadrivia {
 
@@ -34,7 +34,11 @@ std::pair<std::string_view, std::string_view> split_extension(std::string_view n
 }  // namespace
 
 bool taken_on_disk(const std::filesystem::path& path) {
-  return names_a_folder(path) || path_exists(path);
+  // The entry itself, not what it points to: a link to a missing file is a name in use, and
+  // a download written there would land wherever the link leads.
+  std::error_code error;
+  const std::filesystem::file_status entry = std::filesystem::symlink_status(path, error);
+  return names_a_folder(path) || std::filesystem::exists(entry);
 }
 
 std::string strip_copy_number(const std::filesystem::path& folder, std::string_view name,

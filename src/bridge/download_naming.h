@@ -12,8 +12,9 @@ namespace quadrivia {
 // Whether a full path counts as taken.
 using NameTaken = std::function<bool(const std::filesystem::path& path)>;
 
-// Taken on disk: a status query succeeds. "." and ".." always count as taken, since they
-// name the folder itself and its parent, never a file to create.
+// Taken on disk: an entry of that name exists, a link to nothing included. "." and ".."
+// always count as taken, since they name the folder itself and its parent, never a file to
+// create.
 bool taken_on_disk(const std::filesystem::path& path);
 
 // "report (2).pdf" becomes "report.pdf" when that is taken in the folder; otherwise the

@@ -78,6 +78,37 @@ constexpr std::uint32_t kIgnoredIdnaErrors =
 
 Error domain_error() { return Error{"domain-to-ASCII"}; }
 
+bool starts_with_ace_prefix(std::string_view label) {
+  return label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
+         label[2] == '-' && label[3] == '-';
+}
+
+// With CheckHyphens off, a label must still not begin with "xn--" once decoded, so Punycode
+// cannot smuggle in a second "xn--" label. ICU reports that only as the hyphen error masked
+// below, so the Punycode labels of the result are decoded again and looked at.
+bool hides_an_ace_prefix(const UIDNA* idna, std::string_view ascii_domain) {
+  std::size_t start = 0;
+  while (start <= ascii_domain.size()) {
+    std::size_t end = ascii_domain.find('.', start);
+    if (end == std::string_view::npos) end = ascii_domain.size();
+    const std::string_view label = ascii_domain.substr(start, end - start);
+    start = end + 1;
+    if (!starts_with_ace_prefix(label)) continue;
+    // Each decoded code point takes at least one character of the label, and at most four
+    // bytes of UTF-8.
+    std::string decoded(label.size() * 4 + 16, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    const std::int32_t length = uidna_labelToUnicodeUTF8(
+        idna, label.data(), static_cast<std::int32_t>(label.size()), decoded.data(),
+        static_cast<std::int32_t>(decoded.size()), &info, &status);
+    if (U_FAILURE(status)) return true;
+    decoded.resize(static_cast<std::size_t>(length));
+    if (starts_with_ace_prefix(decoded)) return true;
+  }
+  return false;
+}
+
 // Unicode ToASCII with the relaxed parameters; input is valid UTF-8.
 Result<std::string> unicode_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46();
@@ -98,6 +129,9 @@ Result<std::string> unicode_to_ascii(std::string_view domain) {
     if (U_FAILURE(status)) return domain_error();
     if ((info.errors & ~kIgnoredIdnaErrors) != 0) return domain_error();
     output.resize(static_cast<std::size_t>(length));
+    if ((info.errors & UIDNA_ERROR_HYPHEN_3_4) != 0 && hides_an_ace_prefix(idna, output)) {
+      return domain_error();
+    }
     return output;
   }
   return domain_error();

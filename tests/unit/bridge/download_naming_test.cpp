@@ -93,6 +93,19 @@ TEST(DownloadNaming, ChosenPathsStayInTheFolderEvenWhenItIsMissing) {
   }
 }
 
+// A link whose target is missing is still a name in the folder: writing the download there
+// would follow the link out of the folder.
+TEST(DownloadNaming, ALinkToNothingIsATakenName) {
+  test::TempDir folder;
+  std::filesystem::create_symlink(folder / "altrove" / "report.pdf", folder / "report.pdf");
+  std::filesystem::create_directory_symlink("/nessuna-cartella", folder / "report (1).pdf");
+  EXPECT_TRUE(taken_on_disk(folder / "report.pdf"));
+  EXPECT_EQ(saved_name(folder.path(), "report.pdf"), "report (2).pdf");
+  // The engine numbered the copy because of the link: the number is undone, then a free one
+  // chosen.
+  EXPECT_EQ(saved_name(folder.path(), "report (3).pdf"), "report (2).pdf");
+}
+
 TEST(DownloadReservations, TwoDownloadsOfOneNameGetDifferentPaths) {
   test::TempDir folder;
   test::spit(folder / "report.pdf", "");

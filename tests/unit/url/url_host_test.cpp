@@ -150,8 +150,16 @@ TEST(UrlHost, DomainsThroughIdna) {
       {"https://%C3%A9.com/", nullptr, "https://xn--9ca.com/"},
       {"https://%ef%bb%bfexample.com/", nullptr, "https://example.com/"},
       // ASCII domains are kept as they are (lower-cased), whatever ToASCII would say.
+      // That holds for "xn--" labels too, valid Punycode or not, in any letter case: a web
+      // address that browsers open is not refused here.
       {"https://xn--8i7caa/", nullptr, "https://xn--8i7caa/"},
       {"https://xn--/", nullptr, "https://xn--/"},
+      {"http://xn--a/", nullptr, "http://xn--a/"},
+      {"http://a.xn--a.b/", nullptr, "http://a.xn--a.b/"},
+      {"http://XN--8I7CAA.example/", nullptr, "http://xn--8i7caa.example/"},
+      {"http://xn--nxasmq6b.example/", nullptr, "http://xn--nxasmq6b.example/"},
+      {"http://XN--NXASMQ6B.example/", nullptr, "http://xn--nxasmq6b.example/"},
+      {"http://Xn--NxasMQ6b.example/", nullptr, "http://xn--nxasmq6b.example/"},
       {"https://-x-.com/", nullptr, "https://-x-.com/"},
       {"https://ab--c.com/", nullptr, "https://ab--c.com/"},
       {"https://a_b.com/", nullptr, "https://a_b.com/"},
@@ -185,6 +193,18 @@ TEST(UrlHost, DomainsThroughIdna) {
        "b.com/",
        nullptr, "!domain-to-ASCII"},
       {"https://xn--a\xC3\xA9.com/", nullptr, "!domain-to-ASCII"},
+      // Beside a non-ASCII label, every "xn--" label goes through ToASCII: invalid Punycode,
+      // or Punycode of a text that ToASCII would have mapped, fails.
+      {"http://xn--a.\xCE\xB2/", nullptr, "!domain-to-ASCII"},
+      {"http://XN--A.\xCE\xB2/", nullptr, "!domain-to-ASCII"},
+      {"https://xn--.\xC3\xA9/", nullptr, "!domain-to-ASCII"},
+      {"https://xn--8i7caa.\xC3\xA9/", nullptr, "!domain-to-ASCII"},
+      {"https://xn--nxasmq6b.\xC3\xA9/", nullptr, "https://xn--nxasmq6b.xn--9ca/"},
+      {"https://XN--NXASMQ6B.\xC3\xA9/", nullptr, "https://xn--nxasmq6b.xn--9ca/"},
+      // Punycode of "xn--\xC3\xBC": a label may not begin with "xn--" once decoded.
+      {"http://\xC3\xA9.xn--xn---3ra/", nullptr, "!domain-to-ASCII"},
+      {"http://\xC3\xA9.XN--XN---3RA/", nullptr, "!domain-to-ASCII"},
+      {"http://ab--c.\xC3\xA9.xn--ab--c-ova/", nullptr, "http://ab--c.xn--9ca.xn--ab--c-ova/"},
       {"https://\xD7\x90"
        "a.com/",
        nullptr, "!domain-to-ASCII"},
