@@ -19,6 +19,25 @@ if(QUADRIVIA_SUITE_URL MATCHES ":([0-9]+)$")
   endif()
 endif()
 
+# What the pattern cannot see (numeric hosts such as "999.1.1.1" or "0x7f.1", a last label
+# that is a number) is judged by the program's own URL parser, which exists only once it is
+# built: `tool` is built with the settings compiled in and runs before `targets`, which
+# compile them in. It refuses what the program would refuse at start, and an address whose
+# origin reads otherwise than the text that the page policy and the start page use.
+function(quadrivia_check_suite_url_before tool)
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${tool}.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${tool}
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${tool}
+    COMMENT "Checking QUADRIVIA_SUITE_URL with the program's URL parser"
+    VERBATIM)
+  add_custom_target(${tool}_run DEPENDS "${stamp}")
+  foreach(target IN LISTS ARGN)
+    add_dependencies(${target} ${tool}_run)
+  endforeach()
+endfunction()
+
 if(NOT DOWNLOAD_PAGE_URL MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?/desktop/$")
   quadrivia_fail(DOWNLOAD_PAGE_URL "must be an https address whose path is \"/desktop/\"")
 endif()

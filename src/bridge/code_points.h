@@ -5,19 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace quadrivia {
-
-// Decodes UTF-8; every maximal ill-formed subsequence becomes U+FFFD, so any byte string
-// (a file name from disk, a decoded query) gives a usable text.
-std::u32string decode_utf8(std::string_view text);
-
-std::string encode_utf8(std::u32string_view text);
-
-// The same text with invalid UTF-8 replaced by U+FFFD.
-inline std::string lossy_utf8(std::string_view bytes) { return encode_utf8(decode_utf8(bytes)); }
-
-// Unicode's White_Space property.
-bool is_white_space(char32_t c);
 
 std::u32string_view trim_white_space(std::u32string_view text);
 

@@ -580,9 +580,8 @@ Result<Url> parse_url(std::string_view input, const Url* base) {
   // Read ill-formed UTF-8 as U+FFFD, strip leading and trailing C0 controls and spaces,
   // and remove ASCII tabs and newlines. Input that needs none of it is not copied.
   std::string decoded;
-  if (!url_detail::is_valid_utf8(input)) {
-    decoded.reserve(input.size() + 8);
-    url_detail::append_utf8_with_replacement(decoded, input);
+  if (!is_valid_utf8(input)) {
+    decoded = lossy_utf8(input);
     input = decoded;
   }
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);

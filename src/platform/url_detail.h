@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/text.h"
 #include "platform/url.h"
 
 namespace quadrivia::url_detail {
@@ -39,13 +40,6 @@ void append_percent_encoded(std::string& out, std::string_view input, EncodeSet 
 
 // The byte-sequence percent-decoding of input.
 std::string percent_decode(std::string_view input);
-
-// Whether input is well-formed UTF-8 (no surrogates, no overlongs, at most U+10FFFF).
-bool is_valid_utf8(std::string_view input);
-
-// UTF-8 decode (the Encoding Standard's decoder, without BOM handling) and re-encode:
-// each maximal ill-formed subsequence becomes U+FFFD. Appends to out.
-void append_utf8_with_replacement(std::string& out, std::string_view input);
 
 inline bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }

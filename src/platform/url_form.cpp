@@ -17,12 +17,7 @@ std::string decode_form_component(std::string_view bytes) {
   for (char& c : plus_replaced) {
     if (c == '+') c = ' ';
   }
-  std::string decoded = url_detail::percent_decode(plus_replaced);
-  if (url_detail::is_valid_utf8(decoded)) return decoded;
-  std::string repaired;
-  repaired.reserve(decoded.size() + 8);
-  url_detail::append_utf8_with_replacement(repaired, decoded);
-  return repaired;
+  return lossy_utf8(url_detail::percent_decode(plus_replaced));
 }
 
 }  // namespace

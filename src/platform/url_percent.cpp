@@ -1,6 +1,4 @@
-// Percent-encoding and percent-decoding (URL Standard §1.3), and the UTF-8 handling they
-// rely on: input that is not well-formed UTF-8 is read as U+FFFD, as the Encoding
-// Standard's UTF-8 decoder does.
+// Percent-encoding and percent-decoding (URL Standard §1.3).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -61,49 +59,6 @@ constexpr std::array<std::uint8_t, 128> kSetTable = make_set_table();
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-// Length of the well-formed UTF-8 sequence starting at input[i], or 0 when the bytes there
-// do not start one; `consumed` is then the length of the maximal ill-formed subpart
-// (at least 1), which the decoder replaces by a single U+FFFD.
-std::size_t utf8_sequence(std::string_view input, std::size_t i, std::size_t& consumed) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(input[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    consumed = 1;
-    return 1;
-  }
-  std::size_t needed = 0;
-  unsigned char lower = 0x80;
-  unsigned char upper = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    needed = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    if (lead == 0xE0) lower = 0xA0;
-    if (lead == 0xED) upper = 0x9F;
-    needed = 2;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    if (lead == 0xF0) lower = 0x90;
-    if (lead == 0xF4) upper = 0x8F;
-    needed = 3;
-  } else {
-    consumed = 1;
-    return 0;
-  }
-  std::size_t k = 1;
-  for (; k <= needed; ++k) {
-    if (i + k >= input.size()) break;
-    const unsigned char b = byte(i + k);
-    if (b < lower || b > upper) break;
-    lower = 0x80;
-    upper = 0xBF;
-  }
-  if (k == needed + 1) {
-    consumed = k;
-    return k;
-  }
-  consumed = k;  // the lead byte and the continuation bytes accepted before the error
-  return 0;
-}
-
 }  // namespace
 
 bool in_encode_set(unsigned char byte, EncodeSet set) {
@@ -145,34 +100,6 @@ std::string percent_decode(std::string_view input) {
     }
   }
   return output;
-}
-
-bool is_valid_utf8(std::string_view input) {
-  std::size_t i = 0;
-  while (i < input.size()) {
-    if (static_cast<unsigned char>(input[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t consumed = 0;
-    if (utf8_sequence(input, i, consumed) == 0) return false;
-    i += consumed;
-  }
-  return true;
-}
-
-void append_utf8_with_replacement(std::string& out, std::string_view input) {
-  std::size_t i = 0;
-  while (i < input.size()) {
-    std::size_t consumed = 0;
-    const std::size_t length = utf8_sequence(input, i, consumed);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-    } else {
-      out.append(input.substr(i, length));
-    }
-    i += consumed;
-  }
 }
 
 }  // namespace quadrivia::url_detail

@@ -765,6 +765,10 @@ class ShellSession:
         contains, a part of the name or of the text is enough."""
         return self._atspi_until("find", label, role, contains, timeout)
 
+    def atspi_find_all(self, label, role=None, contains=False):
+        """Every element of the shell named label, as atspi_find gives one, as it is now."""
+        return self._atspi("all", label, role, contains) or []
+
     def atspi_click(self, label, role=None, contains=False, timeout=10.0):
         """Presses the first element named label: a dialog button, a page button or link."""
         found = self._atspi_until("click", label, role, contains, timeout)

@@ -136,10 +136,20 @@ class DialogItemsTest(unittest.TestCase):
                 s.atspi_click("OK", role="push button")
                 wait_until(lambda: s.atspi_find(text, role="label") is None, 10, "the notice closes")
 
-            with self.subTest("the About panel"):
-                s.atspi_click("Informazioni su Quadrivia Suite", role="menu item")
+            with self.subTest("the About panel: one, in Italian, closed by its button"):
+                about = "Informazioni su Quadrivia Suite"
+                s.atspi_click(about, role="menu item")
                 self.assertIsNotNone(s.atspi_find(APP_VERSION, role="label", timeout=10))
                 self.assertIsNotNone(s.atspi_find("Ambiente app · " + s.suite_url, role="label"))
+                # Titled with the item's label; GTK's own "About …" title is gone.
+                self.assertIsNotNone(s.atspi_find(about, role="dialog", timeout=10))
+                s.atspi_click(about, role="menu item")
+                time.sleep(1.0)  # room for a second panel to appear, if one were made
+                self.assertEqual(len(s.atspi_find_all(about, role="dialog")), 1)
+                self.assertEqual(s.atspi_find_all("About", role="dialog", contains=True), [])
+                s.atspi_click("Chiudi", role="push button")
+                wait_until(lambda: s.atspi_find(about, role="dialog") is None, 10,
+                           "the About panel closes")
 
             with self.subTest("the help pages go to the system opener"):
                 s.atspi_click("Apri Quadrivia Suite nel browser", role="menu item")

@@ -5,12 +5,13 @@ contents of a WebKit web view alike.
 
     atspi_tool.py find --pid PID --name LABEL [--role ROLE] [--contains]
     atspi_tool.py click --pid PID --name LABEL [--role ROLE] [--contains]
+    atspi_tool.py all --pid PID --name LABEL [--role ROLE] [--contains]
     atspi_tool.py documents --pid PID
     atspi_tool.py dump --pid PID
 
 The program is found by its process id; its web processes are children of it and
 count as part of it. Answers are JSON on standard output; "find" and "click" look
-once and exit with 1 when nothing matched. Callers that wait run the tool again:
+once and exit with 1 when nothing matched; "all" lists every match. Callers that wait run the tool again:
 a fresh process sees the program as it is now, while a long-lived client's cache
 would need an event loop to stay current.
 
@@ -160,7 +161,7 @@ def press(node):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("command", choices=("find", "click", "documents", "dump"))
+    parser.add_argument("command", choices=("find", "click", "all", "documents", "dump"))
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--name", default="")
     parser.add_argument("--role", help='AT-SPI role name, e.g. "push button", "link"')
@@ -178,6 +179,12 @@ def main(argv=None):
             done, action = press(node)
             result.update(clicked=bool(done), action=action)
         print(json.dumps(result, ensure_ascii=False))
+        return 0
+
+    if args.command == "all":
+        found = [describe(node) for app in applications(args.pid) for node, _ in walk(app)
+                 if matches(node, args)]
+        print(json.dumps(found, ensure_ascii=False))
         return 0
 
     if args.command == "documents":

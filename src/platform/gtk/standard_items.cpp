@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/gtk/gtk_app.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/icon_pixbuf.h"
@@ -11,6 +14,8 @@
 namespace quadrivia {
 
 namespace {
+
+constexpr char ABOUT_CLOSE_LABEL[] = "_Chiudi";
 
 bool has_state(GtkWindow* window, GdkWindowState state) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
@@ -21,8 +26,24 @@ void edit(GtkWindowHandle& window, const char* command) {
   webkit_web_view_execute_editing_command(window.web_view(), command);
 }
 
-// The About panel shows exactly the four fields of the About information.
-void show_about(GtkWindow* parent, const AboutInfo& about) {
+struct GListDeleter {
+  void operator()(GList* list) const { g_list_free(list); }
+};
+
+// The application's About panel while it is open; there is never more than one.
+GtkWindow* open_about_panel() {
+  // The list holds no references of its own: the windows stay alive meanwhile.
+  const std::unique_ptr<GList, GListDeleter> toplevels(gtk_window_list_toplevels());
+  for (GList* each = toplevels.get(); each != nullptr; each = each->next) {
+    if (GTK_IS_ABOUT_DIALOG(each->data)) return GTK_WINDOW(each->data);
+  }
+  return nullptr;
+}
+
+// The About panel shows exactly the four fields of the About information, under the
+// item's own label; its texts are Italian whatever the system's language.
+void show_about(GtkWindow* parent, const std::string& title, const AboutInfo& about) {
+  if (GtkWindow* open = open_about_panel()) return gtk_window_present(open);
   GtkWidget* dialog = gtk_about_dialog_new();
   auto* panel = GTK_ABOUT_DIALOG(dialog);
   gtk_about_dialog_set_program_name(panel, about.name.c_str());
@@ -31,6 +52,13 @@ void show_about(GtkWindow* parent, const AboutInfo& about) {
   if (about.icon) {
     GObjectPtr<GdkPixbuf> logo = pixbuf_from_icon(*about.icon);
     if (logo) gtk_about_dialog_set_logo(panel, logo.get());
+  }
+  // After the name and version, which make GTK write its own title.
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  if (GtkWidget* close =
+          gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+      GTK_IS_BUTTON(close)) {
+    gtk_button_set_label(GTK_BUTTON(close), ABOUT_CLOSE_LABEL);
   }
   gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
   connect_signal<void, GtkDialog*, gint>(
@@ -82,7 +110,7 @@ void perform_standard_item(GtkApp& app, GtkWindowHandle& window, const StandardI
       for (const auto& each : app.windows()) gtk_window_iconify(each->gtk_window());
       return;
     case StandardMenuItem::About:
-      return show_about(gtk_window, item.about.value_or(AboutInfo{}));
+      return show_about(gtk_window, item.label, item.about.value_or(AboutInfo{}));
     case StandardMenuItem::Quit:
       app.terminate();
     case StandardMenuItem::HideOthers:

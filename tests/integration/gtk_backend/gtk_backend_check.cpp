@@ -323,7 +323,7 @@ Result<MenuBar> build_menu(const App& app) {
                                                   0,   0, 255, 255, 255, 255, 255, 0};
   AboutInfo about{"Prova", "1.2.3", "Commento di prova", IconImage{2, 2, pixels}};
   Result<StandardItem> about_item =
-      toolkit.standard_menu_item(StandardMenuItem::About, "Informazioni", about);
+      toolkit.standard_menu_item(StandardMenuItem::About, "Informazioni su Prova", about);
   Result<StandardItem> close_item =
       toolkit.standard_menu_item(StandardMenuItem::CloseWindow, "Chiudi", std::nullopt);
   Result<StandardItem> quit_item =
@@ -549,10 +549,12 @@ void check_shortcut_and_dialogs(const App& app, const Window& main) {
   expect(events.wait_for("menu:prova-voce", 5s), "Ctrl+N reaches the menu item's id");
 
   choose_menu_entry(xid, 2);
-  expect(!x_window("About Prova").empty(), "the About item opens the About panel");
+  expect(!x_window("Informazioni su Prova").empty(),
+         "the About item opens the About panel, titled with the item's label");
   command_output("xdotool key --clearmodifiers Escape");
   expect(eventually([&] {
-           return command_output("xdotool search --onlyvisible --name '^About Prova$'").empty();
+           return command_output("xdotool search --onlyvisible --name '^Informazioni su Prova$'")
+               .empty();
          }),
          "the About panel closes");
 
