@@ -7,7 +7,7 @@
 
 #include "fake/fake_platform.h"
 #include "fuzz_support.h"
-#include "platform/url_detail.h"
+#include "platform/text.h"
 #include "windows/window_geometry.h"
 #include "windows/window_sizes.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path path = folder.path() / WINDOW_GEOMETRY_FILE;
   fuzz::write_plain(path, text);
   // A file that is not UTF-8 is not read at all.
-  const bool utf8 = url_detail::is_valid_utf8(text);
+  const bool utf8 = is_valid_utf8(text);
   FUZZ_CHECK(read_window_geometry(app) == (utf8 ? parsed : std::nullopt), shown);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/text.h"
 #include "platform/url.h"
 #include "platform/url_detail.h"
 
@@ -72,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Pairs pairs = parse_query_pairs(input);
   FUZZ_CHECK(pairs.size() == non_empty_pieces(input), shown);
   for (const auto& [name, value] : pairs) {
-    FUZZ_CHECK(url_detail::is_valid_utf8(name), shown);
-    FUZZ_CHECK(url_detail::is_valid_utf8(value), shown);
+    FUZZ_CHECK(is_valid_utf8(name), shown);
+    FUZZ_CHECK(is_valid_utf8(value), shown);
   }
 
   const std::string written = serialize(pairs);
