@@ -52,6 +52,8 @@ def main():
     class Logged(suite_server.Handler):
         def do_GET(self):
             arrivals.put((time.monotonic_ns(), self.path, self.headers.get("Sec-Fetch-Mode", "")))
+            if self.path.startswith("/ready"):  # noted above; the stand-in would print it
+                return self._send(200, "text/plain", b"", "no-store")
             super().do_GET()
 
     Logged.files = {
