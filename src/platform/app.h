@@ -197,6 +197,8 @@ struct AppConfig {
   std::shared_ptr<const PageTable> pages;
   std::optional<IconImage> default_window_icon;
   Version version;
+  // Looked up while the start page loads, so that its first request does not wait for DNS.
+  std::optional<std::string> early_dns_host;
 };
 
 class AppHandle {

@@ -1,5 +1,6 @@
 #include "startup/shell_main.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace quadrivia {
 
 void shell_main() {
   Url base_url = parse_base_url(QUADRIVIA_SUITE_URL);
+  std::optional<std::string> suite_host = url_host(base_url);
 
   ShellContext context = make_context_on_thread(LocalPages::built_in());
 
@@ -28,7 +30,7 @@ void shell_main() {
     handle_window_event(window, event);
   };
 
-  App app = build_shell_app(std::move(context), std::move(hooks));
+  App app = build_shell_app(std::move(context), std::move(hooks), std::move(suite_host));
   run_app(std::move(app), handle_run_event);
 }
 

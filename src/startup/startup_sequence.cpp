@@ -25,7 +25,7 @@ ShellContext make_context_on_thread(LocalPages local_pages) {
   return thread->join();
 }
 
-AppConfig app_config_from(ShellContext context) {
+AppConfig app_config_from(ShellContext context, std::optional<std::string> suite_host) {
   std::optional<std::string> policy;
   if (context.config.page_policy) policy = policy_text(*context.config.page_policy);
   return AppConfig{
@@ -35,11 +35,13 @@ AppConfig app_config_from(ShellContext context) {
       .pages = std::make_shared<const LocalPages>(std::move(context.local_pages)),
       .default_window_icon = context.default_window_icon,
       .version = std::move(context.package.version),
+      .early_dns_host = std::move(suite_host),
   };
 }
 
-App build_shell_app(ShellContext context, AppHooks hooks) {
-  Result<App> app = build_app(app_config_from(std::move(context)), std::move(hooks));
+App build_shell_app(ShellContext context, AppHooks hooks, std::optional<std::string> suite_host) {
+  Result<App> app =
+      build_app(app_config_from(std::move(context), std::move(suite_host)), std::move(hooks));
   if (!app) fatal_stop("avvio di " + std::string(PRODUCT_NAME) + ": " + app.error().text);
   return std::move(app).value();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/app.h"
@@ -22,10 +24,11 @@ Url parse_base_url(std::string_view setting_text);
 // Builds the context on context_thread and waits for it; a refused thread stops the program.
 ShellContext make_context_on_thread(LocalPages local_pages);
 
-// What the framework is built from.
-AppConfig app_config_from(ShellContext context);
+// What the framework is built from; suite_host is the host the start page will ask first.
+AppConfig app_config_from(ShellContext context, std::optional<std::string> suite_host = {});
 
 // Builds the application; a failed build stops the program.
-App build_shell_app(ShellContext context, AppHooks hooks);
+App build_shell_app(ShellContext context, AppHooks hooks,
+                    std::optional<std::string> suite_host = {});
 
 }  // namespace quadrivia

@@ -82,6 +82,9 @@ Result<App> build_app(AppConfig config, AppHooks hooks) {
     gdk_set_program_class(config.bundle_identifier.c_str());
   }
   register_local_scheme(context.get(), config.pages, config.page_policy);
+  if (config.early_dns_host) {
+    webkit_web_context_prefetch_dns(context.get(), config.early_dns_host->c_str());
+  }
   if (config.default_window_icon) {
     GObjectPtr<GdkPixbuf> icon = pixbuf_from_icon(*config.default_window_icon);
     if (icon) gtk_window_set_default_icon(icon.get());

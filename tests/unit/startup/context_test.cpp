@@ -62,6 +62,13 @@ TEST(AppConfigFrom, CarriesWhatTheFrameworkNeeds) {
   EXPECT_EQ(config.default_window_icon->width, 32u);
   ASSERT_TRUE(config.pages);
   EXPECT_TRUE(config.pages->find_page("/avvio.js"));
+  EXPECT_FALSE(config.early_dns_host);
+}
+
+TEST(AppConfigFrom, NamesTheSuiteHostForAnEarlyLookup) {
+  const AppConfig config =
+      app_config_from(build_context(LocalPages::built_in()), std::string("suite.example.com"));
+  EXPECT_EQ(config.early_dns_host, "suite.example.com");
 }
 
 }  // namespace
