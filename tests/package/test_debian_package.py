@@ -32,8 +32,8 @@ VERSION = "0.1.0"
 INSTALLED_PROGRAM = Path("/usr/bin") / PROGRAM
 INSTALLED_ENTRY = Path("/usr/share/applications") / f"{BUNDLE_IDENTIFIER}.desktop"
 # What the shell links and runs, as Debian 12 names the packages.
-# Notifications go to the session bus through GLib, which the toolkit brings.
-WANTED_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "xdg-utils")
+# Notifications go to the session bus through GLib (GIO).
+WANTED_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libglib2.0-0", "xdg-utils")
 APT_ENV = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
 # Other users of the machine may hold the package database for a while.
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300"]
