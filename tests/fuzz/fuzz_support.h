@@ -68,8 +68,11 @@ class ScratchFolder {
 // slow the fuzzer down a hundredfold.
 inline void write_plain(const std::filesystem::path& path, std::string_view bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-      std::fclose(file) != 0) {
+  bool ok = file != nullptr;
+  // fwrite may not be given a null buffer, even for nothing.
+  if (ok && !bytes.empty()) ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file != nullptr && std::fclose(file) != 0) ok = false;
+  if (!ok) {
     std::perror(path.c_str());
     std::abort();
   }

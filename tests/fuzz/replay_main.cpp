@@ -1,6 +1,7 @@
 // Runs a fuzz target over files and folders of inputs, once each, in name order: how the
 // normal build and CI replay the checked-in corpora without libFuzzer.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -31,8 +32,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE_OR_FOLDER...\n", argv[0]);
     return 2;
   }
-  // The empty input is always worth a run, and costs nothing.
-  LLVMFuzzerTestOneInput(nullptr, 0);
+  // The empty input is always worth a run, and costs nothing. libFuzzer never hands a
+  // target a null pointer, so neither does the replay.
+  static const std::uint8_t nothing = 0;
+  LLVMFuzzerTestOneInput(&nothing, 0);
   std::size_t count = 1;
   for (int i = 1; i < argc; ++i) {
     if (!std::filesystem::exists(argv[i])) {
