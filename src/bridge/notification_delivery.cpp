@@ -43,8 +43,9 @@ void NotificationPostSlot::wait_until_free() {
 }
 
 NotificationPostSlot& notification_post_slot() {
-  static NotificationPostSlot slot;
-  return slot;
+  // Never destroyed: a detached posting thread may still release it while the process exits.
+  static auto* const slot = new NotificationPostSlot;
+  return *slot;
 }
 
 void dispatch_notification(const App& app, std::string title, std::string body) {
