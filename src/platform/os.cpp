@@ -82,53 +82,30 @@ void* thread_trampoline(void* raw) {
   return nullptr;
 }
 
-class ThreadAttributes {
+// One owner for the POSIX objects that are made by an init call and must be destroyed
+// only when that call succeeded.
+template <typename T, auto Init, auto Destroy>
+class PosixObject {
  public:
-  ThreadAttributes() { status_ = pthread_attr_init(&attr_); }
-  ThreadAttributes(const ThreadAttributes&) = delete;
-  ThreadAttributes& operator=(const ThreadAttributes&) = delete;
-  ~ThreadAttributes() {
-    if (status_ == 0) pthread_attr_destroy(&attr_);
+  PosixObject() { status_ = Init(&object_); }
+  PosixObject(const PosixObject&) = delete;
+  PosixObject& operator=(const PosixObject&) = delete;
+  ~PosixObject() {
+    if (status_ == 0) Destroy(&object_);
   }
   int status() const { return status_; }
-  pthread_attr_t* get() { return &attr_; }
+  T* get() { return &object_; }
 
  private:
-  pthread_attr_t attr_{};
+  T object_{};
   int status_ = 0;
 };
 
-class SpawnAttributes {
- public:
-  SpawnAttributes() { status_ = posix_spawnattr_init(&attr_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  ~SpawnAttributes() {
-    if (status_ == 0) posix_spawnattr_destroy(&attr_);
-  }
-  int status() const { return status_; }
-  posix_spawnattr_t* get() { return &attr_; }
-
- private:
-  posix_spawnattr_t attr_{};
-  int status_ = 0;
-};
-
-class SpawnFileActions {
- public:
-  SpawnFileActions() { status_ = posix_spawn_file_actions_init(&actions_); }
-  SpawnFileActions(const SpawnFileActions&) = delete;
-  SpawnFileActions& operator=(const SpawnFileActions&) = delete;
-  ~SpawnFileActions() {
-    if (status_ == 0) posix_spawn_file_actions_destroy(&actions_);
-  }
-  int status() const { return status_; }
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_{};
-  int status_ = 0;
-};
+using ThreadAttributes = PosixObject<pthread_attr_t, pthread_attr_init, pthread_attr_destroy>;
+using SpawnAttributes =
+    PosixObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+using SpawnFileActions = PosixObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
+                                     posix_spawn_file_actions_destroy>;
 
 std::string temporary_prefix(const std::filesystem::path& path) {
   return "." + path.filename().string() + ".tmp-";
