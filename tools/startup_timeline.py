@@ -6,9 +6,10 @@
 
 Runs the yardstick's suite_server.py pages on 127.0.0.1:PORT with a log of when each
 request arrives, its own Xvfb and session bus, and starts the client N times, each on a
-fresh HOME, until the page's load beacon. Per start it prints, in ms from the launch:
+fresh HOME, until the page's next-frame beacon. Per start it prints, in ms from the launch:
 the start page's probe, the suite's navigation request, the gap from that request to
-the first subresource request, and the load beacon ("ready"); then medians.
+the first subresource request, the load beacon ("ready") and the beacon sent after the
+next frame ("frame"); then medians.
 The shell must be built for http://127.0.0.1:PORT. Run it inside a network namespace
 with a default route (the start page asks the suite only when the computer is online):
   ip netns add NS; ip -n NS link set lo up; ip -n NS route add default dev lo
@@ -114,7 +115,7 @@ def main():
                     seen.append(arrivals.get(timeout=0.1))
                 except queue.Empty:
                     continue
-                if seen[-1][1].startswith("/ready?ev=load"):
+                if seen[-1][1].startswith("/ready?ev=frame"):
                     break
             for sig, wait in ((signal.SIGTERM, 3), (signal.SIGKILL, 3)):
                 try:
@@ -131,14 +132,15 @@ def main():
             probe = next((t for t, path, mode in seen if path == "/" and mode != "navigate"), None)
             sub = next((t for t, path, _ in seen if path.startswith("/static/") and nav and t > nav), None)
             ready = next((t for t, path, _ in seen if path.startswith("/ready?ev=load")), None)
+            frame = next((t for t, path, _ in seen if path.startswith("/ready?ev=frame")), None)
             row = dict(probe=ms(probe), nav=ms(nav), gap=(sub - nav) / 1e6 if nav and sub else float("nan"),
-                       ready=ms(ready))
+                       ready=ms(ready), frame=ms(frame))
             rows.append(row)
             if a.log:
                 with open(a.log, "a") as out:
                     out.writelines(f"[{i} {ms(t):8.1f}] request {path} {mode}\n" for t, path, mode in seen)
             print(f"{i:2}  probe {row['probe']:6.0f}  navigation {row['nav']:6.0f}  "
-                  f"gap {row['gap']:5.0f}  ready {row['ready']:6.0f} ms", flush=True)
+                  f"gap {row['gap']:5.0f}  ready {row['ready']:6.0f}  frame {row['frame']:6.0f} ms", flush=True)
             time.sleep(0.5)
     finally:
         for proc in (bus, xvfb):
@@ -156,7 +158,8 @@ def main():
           f"  launch -> navigation     {med(lambda r: r['nav'])}\n"
           f"  navigation -> 1st subresource (gap) {med(lambda r: r['gap'])}\n"
           f"  navigation -> ready      {med(lambda r: r['ready'] - r['nav'])}\n"
-          f"  launch -> ready          {med(lambda r: r['ready'])}")
+          f"  launch -> ready          {med(lambda r: r['ready'])}\n"
+          f"  ready -> next frame      {med(lambda r: r['frame'] - r['ready'])}")
     gaps = [r["gap"] for r in rows if r["gap"] == r["gap"]]
     print(f"gaps over 100 ms: {sum(g > 100 for g in gaps)} of {len(gaps)}; largest "
           f"{max(gaps) if gaps else float('nan'):.0f} ms")

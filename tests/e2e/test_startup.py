@@ -1,6 +1,7 @@
 """Start and end of a run: the main window, the start page handing over to the
 suite, and a close request ending the process cleanly."""
 
+import os
 import unittest
 
 from harness import PRODUCT_NAME, ShellSession, wait_until
@@ -48,6 +49,67 @@ class StartupTest(unittest.TestCase):
 
             s.close(main.xid)
             self.assertEqual(s.wait_exit(), 0)
+
+
+def web_processes(group):
+    """The web processes among the live members of the shell's process group."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as stat:
+                text = stat.read().decode("ascii", "replace")
+            with open(f"/proc/{entry}/comm") as comm:
+                name = comm.read().strip()
+        except OSError:
+            continue
+        fields = text[text.rfind(")") + 2:].split()
+        if fields[0] != "Z" and int(fields[2]) == group and name.startswith("WebKitWebProces"):
+            found.append(int(entry))
+    return found
+
+
+def environment_of(pid):
+    with open(f"/proc/{pid}/environ", "rb") as env:
+        pairs = (item.decode(errors="replace").partition("=") for item in env.read().split(b"\0") if item)
+        return {key: value for key, _, value in pairs}
+
+
+def thread_names(pid):
+    names = set()
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                names.add(comm.read().strip())
+        except OSError:
+            pass
+    return names
+
+
+class PaintingTest(unittest.TestCase):
+    # With a software GL driver, WebKit's GPU painting compiles its shaders on the CPU and
+    # holds back a page committed meanwhile: the shell's web processes paint on the CPU
+    # there, unless the user has set the engine's switch.
+    def test_web_processes_paint_on_the_cpu_with_software_gl_unless_the_user_chose(self):
+        # GPU painting still hands small tiles to CPU workers; CPU painting never uses the GPU's.
+        cases = [
+            ("software GL", {"LIBGL_ALWAYS_SOFTWARE": "1"}, "1", "SkiaCPUWorker", "SkiaGPUWorker"),
+            ("the user's own choice", {"LIBGL_ALWAYS_SOFTWARE": "1",
+                                       "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "0"},
+             "0", "SkiaGPUWorker", None),
+        ]
+        for what, env, switch, painter, absent in cases:
+            with self.subTest(what), ShellSession(shell_env=env) as s:
+                s.main_window()
+                s.wait_for_report("caricata", pagina="home")
+                pids = wait_until(lambda: web_processes(s.pid), 10, "a web process")
+                for pid in pids:
+                    self.assertEqual(environment_of(pid).get("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), switch)
+                # The engine took the switch: the suite's page was painted by these workers.
+                wait_until(lambda: any(painter in thread_names(p) for p in pids), 10, painter)
+                if absent:
+                    self.assertFalse(any(absent in thread_names(p) for p in pids))
+                s.close(s.main_window().xid)
+                self.assertEqual(s.wait_exit(), 0)
 
 
 if __name__ == "__main__":

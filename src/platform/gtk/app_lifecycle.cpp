@@ -21,6 +21,7 @@
 #include "platform/gtk/local_scheme.h"
 #include "platform/gtk/main_loop.h"
 #include "platform/os.h"
+#include "platform/painting.h"
 
 namespace quadrivia {
 
@@ -66,6 +67,8 @@ Result<App> build_app(AppConfig config, AppHooks hooks) {
   if (!is_process_main_thread()) return Error{"the application must be built on the main thread"};
   if (!config.pages) return Error{"the application has no page table"};
   if (app_built.exchange(true)) return Error{"the application has already been built"};
+  // Before GTK starts its threads: the web processes inherit this choice.
+  choose_painting_engine();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   set_gtk_thread();
 
