@@ -23,7 +23,7 @@ std::u32string visible(std::u32string_view text) {
 }
 
 void check_clean(std::string_view source, const std::string& cleaned, std::size_t max) {
-  const std::string shown(source.substr(0, 300));
+  const std::string shown = fuzz::quoted(source);
   const std::u32string text = decode_utf8(cleaned);
   FUZZ_CHECK(encode_utf8(text) == cleaned, shown);
   FUZZ_CHECK(text.size() <= max, shown);

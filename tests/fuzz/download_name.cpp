@@ -36,7 +36,7 @@ bool single_name(std::string_view name) {
 }
 
 void check_clean_name(std::string_view proposed, const std::string& name) {
-  const std::string shown = "\"" + std::string(proposed.substr(0, 300)) + "\" -> \"" + name + "\"";
+  const std::string shown = fuzz::quoted(proposed) + " -> " + fuzz::quoted(name);
   // "." and ".." may come out of the cleaning; the final choice never takes them.
   FUZZ_CHECK(name.find('/') == std::string::npos && name.find('\0') == std::string::npos, shown);
   const std::u32string text = decode_utf8(name);
@@ -53,12 +53,10 @@ void check_destination(const std::filesystem::path& folder, std::string_view pro
                        const std::filesystem::path& chosen,
                        const std::set<std::filesystem::path>& running) {
   const std::string name = chosen.filename().native();
-  const std::string shown =
-      "\"" + std::string(proposed.substr(0, 300)) + "\" -> \"" + chosen.native() + "\"";
+  const std::string shown = fuzz::quoted(proposed) + " -> " + fuzz::quoted(chosen.native());
   FUZZ_CHECK(chosen.parent_path() == folder, shown);
   FUZZ_CHECK(chosen.lexically_normal() == chosen, shown);
   FUZZ_CHECK(!name.empty() && name != "." && name != "..", shown);
-  FUZZ_CHECK(name.find('/') == std::string::npos && name.find('\0') == std::string::npos, shown);
   FUZZ_CHECK(!on_disk(chosen), shown + " is on disk");
   FUZZ_CHECK(running.count(chosen) == 0, shown + " is given to a running download");
   check_clean_name(proposed, name);

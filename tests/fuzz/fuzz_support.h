@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <stdlib.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "unit/startup/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -28,27 +29,17 @@ inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+// An input (or what came of it) in quotes for a report, its start only.
+inline std::string quoted(std::string_view text) {
+  return "\"" + std::string(text.substr(0, 300)) + "\"";
+}
+
 // A private folder that lives as long as the process; libFuzzer runs every input in one
 // process, so it is made once and emptied between inputs.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(std::string_view tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quadrivia-fuzz-").string();
-    pattern += tag;
-    pattern += "-XXXXXX";
-    if (char* made = ::mkdtemp(pattern.data())) {
-      path_ = std::filesystem::canonical(made);
-    } else {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  explicit ScratchFolder(std::string_view tag)
+      : dir_("quadrivia-fuzz-" + std::string(tag)), path_(std::filesystem::canonical(dir_.path())) {}
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -61,6 +52,7 @@ class ScratchFolder {
   }
 
  private:
+  test::TempDir dir_;
   std::filesystem::path path_;
 };
 

@@ -8,16 +8,6 @@
 #include "platform/local_page_server.h"
 #include "startup/local_pages.h"
 
-namespace quadrivia {
-namespace {
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-}  // namespace
-}  // namespace quadrivia
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quadrivia;
   static const LocalPages pages = LocalPages::built_in();
@@ -36,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> policy =
       split == std::string_view::npos ? std::nullopt
                                       : std::optional<std::string>(input.substr(split + 1));
-  const std::string shown = "\"" + std::string(input.substr(0, 300)) + "\"";
+  const std::string shown = fuzz::quoted(input);
 
   const std::optional<std::string> found = pages.find_page(path);
   const auto known_page = known.find(path);
@@ -58,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    served->key == key + "/index.html",
                shown + " served " + served->key);
   }
-  const bool html = ends_with(served->key, ".html");
+  const bool html = served->key.ends_with(".html");
   FUZZ_CHECK(served->content_security_policy.has_value() == (html && policy.has_value()),
              shown + " served " + served->key);
   if (html) FUZZ_CHECK(served->content_type == "text/html; charset=utf-8", shown);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return made;
   }();
   const std::string_view bytes = fuzz::as_text(data, size);
-  const std::string shown = "\"" + std::string(bytes.substr(0, 300)) + "\"";
+  const std::string shown = fuzz::quoted(bytes);
 
   const std::optional<std::filesystem::path> path = permission_file_path(app);
   FUZZ_CHECK(path && path->parent_path() == folder.path(), shown);

@@ -14,8 +14,6 @@
 namespace quadrivia {
 namespace {
 
-std::string describe(std::string_view text) { return "\"" + std::string(text.substr(0, 300)) + "\""; }
-
 void check_usable(const WindowGeometry& g, const std::string& shown) {
   for (double value : {g.x, g.y, g.width, g.height}) FUZZ_CHECK(std::isfinite(value), shown);
   FUZZ_CHECK(g.width >= MIN_WINDOW_SIZE.width && g.width <= MAX_SAVED_WINDOW_SIDE, shown);
@@ -34,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return made;
   }();
   const std::string_view text = fuzz::as_text(data, size);
-  const std::string shown = describe(text);
+  const std::string shown = fuzz::quoted(text);
 
   const std::optional<WindowGeometry> parsed = parse_window_geometry(text);
   if (parsed) {

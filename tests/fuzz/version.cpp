@@ -26,7 +26,7 @@ bool identifiers_valid(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quadrivia;
   const std::string_view text = fuzz::as_text(data, size);
-  const std::string shown = "\"" + std::string(text.substr(0, 300)) + "\"";
+  const std::string shown = fuzz::quoted(text);
 
   const Result<Version> version = parse_version(text);
   if (!version) {
