@@ -4,7 +4,7 @@ suite, and a close request ending the process cleanly."""
 import os
 import unittest
 
-from harness import PRODUCT_NAME, ShellSession, wait_until
+from harness import PRODUCT_NAME, ShellSession, private_bus, wait_until
 
 START_PAGE = "quadrivia://localhost/index.html"
 
@@ -53,19 +53,17 @@ class StartupTest(unittest.TestCase):
 
 def web_processes(group):
     """The web processes among the live members of the shell's process group."""
-    found = []
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as stat:
-                text = stat.read().decode("ascii", "replace")
-            with open(f"/proc/{entry}/comm") as comm:
-                name = comm.read().strip()
-        except OSError:
-            continue
-        fields = text[text.rfind(")") + 2:].split()
-        if fields[0] != "Z" and int(fields[2]) == group and name.startswith("WebKitWebProces"):
-            found.append(int(entry))
-    return found
+    return [pid for pid in private_bus._live_members(group)
+            if comm_of(f"/proc/{pid}").startswith("WebKitWebProces")]
+
+
+def comm_of(path):
+    """The command name of a process or thread (/proc/PID or /proc/PID/task/TID); "" if gone."""
+    try:
+        with open(f"{path}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return ""
 
 
 def environment_of(pid):
@@ -75,14 +73,7 @@ def environment_of(pid):
 
 
 def thread_names(pid):
-    names = set()
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/comm") as comm:
-                names.add(comm.read().strip())
-        except OSError:
-            pass
-    return names
+    return {comm_of(f"/proc/{pid}/task/{task}") for task in os.listdir(f"/proc/{pid}/task")} - {""}
 
 
 class PaintingTest(unittest.TestCase):
