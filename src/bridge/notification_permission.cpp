@@ -1,5 +1,8 @@
 #include "bridge/notification_permission.h"
 
+#include <string>
+#include <vector>
+
 #include "bridge/code_points.h"
 #include "bridge/scripts/page_scripts.h"
 #include "build_settings.h"
@@ -34,15 +37,16 @@ void renew_notification_scripts(const App& app, NotificationPermission p) {
   if (!base) return;
   const std::string origin = origin_text(url_origin(*base));
   const std::string renewed = notification_polyfill_script(origin, permission_word(p));
-  constexpr NotificationPermission WORDS[] = {NotificationPermission::Default,
-                                              NotificationPermission::Granted,
-                                              NotificationPermission::Denied};
+  // The scripts a window may still hold: those of the other two words, the same for all.
+  std::vector<std::string> stale;
+  for (NotificationPermission before : {NotificationPermission::Default,
+                                        NotificationPermission::Granted,
+                                        NotificationPermission::Denied}) {
+    if (permission_word(before) == permission_word(p)) continue;
+    stale.push_back(notification_polyfill_script(origin, permission_word(before)));
+  }
   for (const auto& [label, window] : app->all_windows()) {
-    for (NotificationPermission before : WORDS) {
-      if (permission_word(before) == permission_word(p)) continue;
-      (void)window->replace_init_script(
-          notification_polyfill_script(origin, permission_word(before)), renewed);
-    }
+    for (const std::string& current : stale) (void)window->replace_init_script(current, renewed);
   }
 }
 
