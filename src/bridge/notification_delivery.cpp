@@ -20,6 +20,11 @@ namespace {
 constexpr std::string_view POST_IN_FLIGHT =
     "the notification service has not answered the previous notification yet";
 
+// One failure line for every way a post can fail.
+void report_post_failure(std::string_view why) {
+  eprint_line("[guscio] non riesco a mostrare la notifica: " + std::string(why));
+}
+
 }  // namespace
 
 bool NotificationPostSlot::try_take() {
@@ -68,7 +73,7 @@ void show_notification(const App& app, std::string title, std::string body) {
     return;
   }
   if (!notification_post_slot().try_take()) {
-    eprint_line("[guscio] non riesco a mostrare la notifica: " + std::string(POST_IN_FLIGHT));
+    report_post_failure(POST_IN_FLIGHT);
     return;
   }
   NotificationJob job{std::move(title), std::move(body), app->config().bundle_identifier};
@@ -84,7 +89,7 @@ void notification_thread(NotificationJob job) {
   // Only the first call of the process takes effect; the later ones fail by design.
   (void)set_notification_identity(job.identifier);
   Status posted = post_system_notification(description);
-  if (!posted) eprint_line("[guscio] non riesco a mostrare la notifica: " + posted.error().text);
+  if (!posted) report_post_failure(posted.error().text);
 }
 
 }  // namespace quadrivia
