@@ -66,11 +66,20 @@ struct GBytesDeleter {
 struct GSourceDeleter {
   void operator()(GSource* s) const { g_source_unref(s); }
 };
+struct GVariantDeleter {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
+// Frees the list's cells only, not what they point at.
+struct GListDeleter {
+  void operator()(GList* list) const { g_list_free(list); }
+};
 
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 using GSourcePtr = std::unique_ptr<GSource, GSourceDeleter>;
+using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
+using GListPtr = std::unique_ptr<GList, GListDeleter>;
 
 // Out-parameter for GError**: `call(..., GErrorOut(error))` fills `error`.
 class GErrorOut {

@@ -124,12 +124,10 @@ WindowAreas GtkWindowHandle::areas() const {
 }
 
 int GtkWindowHandle::chrome_height() const {
-  GtkWidget* view = GTK_WIDGET(web_view());
-  if (gtk_widget_get_mapped(view)) {
-    int width = 0;
-    int height = 0;
-    gtk_window_get_size(gtk_window(), &width, &height);
-    return std::max(0, height - gtk_widget_get_allocated_height(view));
+  // Once laid out, measured as areas() measures it; before that, the menu bar's own height.
+  if (gtk_widget_get_mapped(GTK_WIDGET(web_view()))) {
+    const WindowAreas now = areas();
+    return std::max(0, static_cast<int>(now.client.height - now.page.height));
   }
   if (menu_bar_ == nullptr) return 0;
   int minimum = 0;

@@ -8,7 +8,6 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,10 +27,10 @@ constexpr int REPLY_TIMEOUT_MS = 5000;
 // The expiry that leaves the display time to the service.
 constexpr gint32 EXPIRES_DEFAULT = -1;
 
-struct GVariantDeleter {
-  void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
+// A failed call's own message, or what failed when it gave none.
+Error call_failure(const GErrorPtr& error, const char* otherwise) {
+  return Error{error ? std::string(error->message) : std::string(otherwise)};
+}
 
 // The identity has a lock of its own so that setting it never waits behind a post
 // that is blocked on the notification service.
@@ -62,7 +61,7 @@ Result<bool> service_reads_body_markup(GDBusConnection* bus) {
       body_is_markup = false;
       return false;
     }
-    return Error{error ? std::string(error->message) : std::string("no capabilities")};
+    return call_failure(error, "no capabilities");
   }
   GVariantPtr capabilities(g_variant_get_child_value(reply.get(), 0));
   bool markup = false;
@@ -110,7 +109,7 @@ Status post_system_notification(const NotificationDescription& description) {
   GErrorPtr error;
   auto bus = GObjectPtr<GDBusConnection>::adopt(
       g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, GErrorOut(error)));
-  if (!bus) return Error{error ? std::string(error->message) : std::string("no session bus")};
+  if (!bus) return call_failure(error, "no session bus");
 
   Result<bool> markup = service_reads_body_markup(bus.get());
   if (!markup) return markup.error();
@@ -124,7 +123,7 @@ Status post_system_notification(const NotificationDescription& description) {
       notify_arguments(description, body, identity), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
       REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
   if (!reply) {
-    return Error{error ? std::string(error->message) : std::string("notification not shown")};
+    return call_failure(error, "notification not shown");
   }
   return ok_status();
 }

@@ -3,9 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <memory>
 #include <string>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_app.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/icon_pixbuf.h"
@@ -26,14 +26,10 @@ void edit(GtkWindowHandle& window, const char* command) {
   webkit_web_view_execute_editing_command(window.web_view(), command);
 }
 
-struct GListDeleter {
-  void operator()(GList* list) const { g_list_free(list); }
-};
-
 // The application's About panel while it is open; there is never more than one.
 GtkWindow* open_about_panel() {
   // The list holds no references of its own: the windows stay alive meanwhile.
-  const std::unique_ptr<GList, GListDeleter> toplevels(gtk_window_list_toplevels());
+  const GListPtr toplevels(gtk_window_list_toplevels());
   for (GList* each = toplevels.get(); each != nullptr; each = each->next) {
     if (GTK_IS_ABOUT_DIALOG(each->data)) return GTK_WINDOW(each->data);
   }

@@ -203,8 +203,7 @@ NativeOpener::NativeOpener(GObjectPtr<WebKitWebView> view, std::shared_ptr<UserC
     : view_(std::move(view)), content_(std::move(content)), areas_(areas) {}
 
 NativeOpener::~NativeOpener() {
-  release_on_gtk_thread(std::move(view_));
-  release_on_gtk_thread(std::move(content_));
+  release_on_gtk_thread(std::pair{std::move(view_), std::move(content_)});
 }
 
 void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
