@@ -2,23 +2,13 @@
 
 #include <utility>
 
+#include "platform/text.h"
+
 namespace quadrivia {
 
 namespace {
 
 constexpr std::string_view PRIMARY_MODIFIER = "CmdOrCtrl+";
-
-// Length in bytes of the UTF-8 sequence that starts with this byte; 0 for a byte that
-// cannot start one.
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -28,14 +18,13 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
   if (!text.starts_with(PRIMARY_MODIFIER)) return std::nullopt;
   std::string_view key = text.substr(PRIMARY_MODIFIER.size());
   if (key.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(key.front());
-  const std::size_t length = utf8_sequence_length(lead);
-  if (length == 0 || key.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!is_continuation(static_cast<unsigned char>(key[i]))) return std::nullopt;
-  }
+  // One well-formed code point: GTK reads anything else as some other key.
+  if (!is_valid_utf8(key)) return std::nullopt;
+  std::size_t end = 0;
+  const char32_t c = next_code_point(key, end);
+  if (end != key.size()) return std::nullopt;
   // Control characters, space and DEL name no key that can be typed with the modifier.
-  if (length == 1 && (lead <= 0x20 || lead == 0x7F)) return std::nullopt;
+  if (c <= 0x20 || c == 0x7F) return std::nullopt;
   return Accelerator{std::string(key)};
 }
 

@@ -267,6 +267,12 @@ TEST(ParseAccelerator, ReadsOnlyThePrimaryModifierWithOneKey) {
       {"CmdOrCtrl+\t", std::nullopt},
       {"CmdOrCtrl+\xC3", std::nullopt},
       {"CmdOrCtrl+\x80", std::nullopt},
+      {"CmdOrCtrl+\xF0\x9F\x93\x8E", "\xF0\x9F\x93\x8E"},
+      {"CmdOrCtrl+\xED\xA0\x80", std::nullopt},      // a surrogate
+      {"CmdOrCtrl+\xE0\x80\x80", std::nullopt},      // an overlong form
+      {"CmdOrCtrl+\xF4\x90\x80\x80", std::nullopt},  // above U+10FFFF
+      {"CmdOrCtrl+e\xCC\x81", std::nullopt},         // two code points
+      {"CmdOrCtrl+\x7F", std::nullopt},
       {" CmdOrCtrl+R", std::nullopt},
   };
   for (const AcceleratorCase& c : cases) {
