@@ -8,10 +8,10 @@ void PageMap::record(std::string_view label, const Url& address) {
   std::lock_guard lock(mutex_);
   auto found = entries_.find(label);
   if (found == entries_.end()) {
-    entries_.emplace(std::string(label), RecentPages{std::nullopt, address});
+    entries_.emplace(std::string(label), PageEntry{std::nullopt, address});
     return;
   }
-  RecentPages& entry = found->second;
+  PageEntry& entry = found->second;
   if (entry.current.text() == address.text()) return;
   entry.previous = std::move(entry.current);
   entry.current = address;
@@ -23,7 +23,7 @@ void PageMap::forget(std::string_view label) {
   if (found != entries_.end()) entries_.erase(found);
 }
 
-std::optional<RecentPages> PageMap::entry(std::string_view label) const {
+std::optional<PageEntry> PageMap::entry(std::string_view label) const {
   std::lock_guard lock(mutex_);
   auto found = entries_.find(label);
   if (found == entries_.end()) return std::nullopt;
@@ -48,7 +48,7 @@ void handle_page_load(const Window& window, const Url& address, PageLoadEvent ev
 void forget_page_entry(std::string_view label) { page_map().forget(label); }
 
 std::optional<Url> previous_page(std::string_view label) {
-  std::optional<RecentPages> entry = page_map().entry(label);
+  std::optional<PageEntry> entry = page_map().entry(label);
   if (!entry) return std::nullopt;
   return entry->previous;
 }

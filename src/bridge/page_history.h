@@ -15,12 +15,12 @@
 namespace quadrivia {
 
 // A window's last finished page and the one before it.
-struct RecentPages {
+struct PageEntry {
   std::optional<Url> previous;  // never the same text as current
   Url current;
 };
 
-// Window label -> RecentPages, behind its own lock.
+// Window label -> PageEntry, behind its own lock.
 class PageMap {
  public:
   PageMap() = default;
@@ -30,12 +30,12 @@ class PageMap {
   // A different address (compared as full text) shifts current into previous.
   void record(std::string_view label, const Url& address);
   void forget(std::string_view label);
-  std::optional<RecentPages> entry(std::string_view label) const;
+  std::optional<PageEntry> entry(std::string_view label) const;
 
  private:
   friend void reset_bridge_state_for_tests();
   mutable std::mutex mutex_;
-  std::map<std::string, RecentPages, std::less<>> entries_;
+  std::map<std::string, PageEntry, std::less<>> entries_;
 };
 
 PageMap& page_map();

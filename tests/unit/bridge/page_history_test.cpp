@@ -12,11 +12,11 @@ using test::BridgeTest;
 using test::parsed;
 
 std::string previous_text(const PageMap& map, std::string_view label) {
-  std::optional<RecentPages> entry = map.entry(label);
+  std::optional<PageEntry> entry = map.entry(label);
   return entry && entry->previous ? entry->previous->text() : "(none)";
 }
 std::string current_text(const PageMap& map, std::string_view label) {
-  std::optional<RecentPages> entry = map.entry(label);
+  std::optional<PageEntry> entry = map.entry(label);
   return entry ? entry->current.text() : "(no entry)";
 }
 
