@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -11,11 +12,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <system_error>
 #include <utility>
 
+#include "platform/os_detail.h"
 #include "platform/text.h"
 
 extern char** environ;
@@ -120,37 +124,75 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
   return path.parent_path() / name;
 }
 
-// The process that made a temporary, read from its name ("<prefix><pid>-..."), or none.
+// A run of decimal digits as std::to_string writes it (no sign, no leading zero) whose
+// value is at most max; none otherwise.
+std::optional<std::uint64_t> decimal_run(std::string_view text, std::uint64_t max) {
+  if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > max) return std::nullopt;
+  return value;
+}
+
+// The process that made a temporary, when the name has exactly the shape that
+// temporary_sibling gives ("<prefix><pid>-<counter>-<random>"); none for any other name.
 std::optional<pid_t> temporary_owner(std::string_view name, std::string_view prefix) {
   if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
   name.remove_prefix(prefix.size());
-  const std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
-  pid_t pid = 0;
-  for (char c : name.substr(0, dash)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
+  const std::size_t first = name.find('-');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = name.find('-', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const auto pid = decimal_run(name.substr(0, first), std::numeric_limits<pid_t>::max());
+  const auto counter =
+      decimal_run(name.substr(first + 1, second - first - 1), std::numeric_limits<unsigned>::max());
+  const auto random = decimal_run(name.substr(second + 1), 0xFFFFFFFFu);
+  if (!pid || *pid == 0 || !counter || !random) return std::nullopt;
+  return static_cast<pid_t>(*pid);
 }
 
-// A save cut short by a crash or a kill leaves its temporary behind. Each save removes
-// those of processes that no longer run, so they never pile up; a live process's
-// temporary, this one's included, may belong to a save in progress and stays.
-void remove_stale_temporaries(const std::filesystem::path& folder,
-                              const std::filesystem::path& path) {
-  const std::string prefix = temporary_prefix(path);
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) return;
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::optional<pid_t> owner = temporary_owner(name, prefix);
-    if (!owner || *owner == ::getpid()) continue;
-    if (*owner > 0 && (::kill(*owner, 0) == 0 || errno != ESRCH)) continue;
-    ::unlink(entry.path().c_str());
-  }
+bool process_is_alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// A save takes far less than this from its temporary's creation to its rename.
+constexpr std::chrono::seconds STALE_TEMPORARY_AGE = std::chrono::hours(1);
+
+bool modified_before(const struct stat& info, std::chrono::seconds age) {
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return info.st_mtim.tv_sec < now.tv_sec - static_cast<time_t>(age.count());
 }
+
+// A save cut short by a crash or a kill leaves its temporary behind; each save removes
+// such leftovers, so they never pile up. Only a regular file of the temporaries' exact
+// shape is taken, never a link, a folder or a file of the user's. A live process's
+// temporary may belong to a save in progress, and so may a recent one of a process that
+// is not running here: on a home shared by two machines or two pid namespaces, its pid
+// names another process. Hence the age as well.
+void remove_stale_temporaries(const std::filesystem::path& folder,
+                              const std::filesystem::path& path, os_detail::FolderWalk walk) {
+  const std::string prefix = temporary_prefix(path);
+  // A folder that cannot be read, or stops being readable midway, only ends the sweep
+  // early: the save has already succeeded, and a later one sweeps what is left.
+  (void)walk(folder, [&](std::string_view name) {
+    const std::optional<pid_t> owner = temporary_owner(name, prefix);
+    if (!owner || process_is_alive(*owner)) return;
+    const std::filesystem::path entry = folder / name;
+    struct stat info {};
+    if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (!modified_before(info, STALE_TEMPORARY_AGE)) return;
+    ::unlink(entry.c_str());
+  });
+}
+
+struct CloseFolder {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using FolderHandle = std::unique_ptr<DIR, CloseFolder>;
 
 }  // namespace
 
@@ -246,7 +288,25 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
   return content;
 }
 
+Status os_detail::walk_folder(const std::filesystem::path& folder,
+                              const std::function<void(std::string_view name)>& visit) {
+  FolderHandle handle(::opendir(folder.c_str()));
+  if (!handle) return system_error(errno);
+  for (;;) {
+    errno = 0;  // readdir tells the end from an error only through errno
+    const dirent* entry = ::readdir(handle.get());
+    if (entry == nullptr) return errno == 0 ? ok_status() : system_error(errno);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") visit(name);
+  }
+}
+
 Status write_file(const std::filesystem::path& path, std::string_view content) {
+  return os_detail::write_file_walking(path, content, os_detail::walk_folder);
+}
+
+Status os_detail::write_file_walking(const std::filesystem::path& path, std::string_view content,
+                                     FolderWalk walk) {
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::filesystem::path temporary;
@@ -279,7 +339,7 @@ Status write_file(const std::filesystem::path& path, std::string_view content) {
   // folder only makes the rename survive a power cut sooner; some file systems cannot.
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) (void)::fsync(dir.get());
-  remove_stale_temporaries(folder, path);
+  remove_stale_temporaries(folder, path, walk);
   return ok_status();
 }
 

@@ -86,8 +86,10 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Replaces the file's whole content atomically: a temporary file in the same folder,
 // flushed, then renamed over the old one. A crash leaves the old file or the new one.
-// Success once the rename is done; temporaries that earlier, ended processes left
-// beside the file are removed then.
+// Success once the rename is done: nothing after it fails the save or throws. Then the
+// temporaries that earlier saves of this file left behind are removed: regular files
+// named as this function names them, of processes not running here, last modified over
+// an hour ago. A folder that cannot be read for that is left as it is.
 Status write_file(const std::filesystem::path& path, std::string_view content);
 
 // Creates the directory and its missing parents (mode 0777 before the umask).

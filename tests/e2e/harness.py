@@ -21,6 +21,7 @@ QUADRIVIA_E2E_KEEP=1 keeps each session's folder for a look after the run;
 QUADRIVIA_E2E_NETNS=1 puts every session in a network namespace of its own.
 """
 
+import contextlib
 import itertools
 import json
 import os
@@ -86,6 +87,19 @@ def wait_for_value(fetch, accept, timeout, message, interval=0.1):
         if time.monotonic() >= deadline:
             raise HarnessError(f"timed out after {timeout:g} s: {message}; last: {value!r}")
         time.sleep(interval)
+
+
+@contextlib.contextmanager
+def read_only_mount(folder):
+    """An empty read-only file system on folder for the time of the block (needs root).
+    Unlike a folder without write permission, it refuses root as well."""
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k,mode=0755", "tmpfs", str(folder)],
+                   check=True)
+    try:
+        yield Path(folder)
+    finally:
+        # Lazily, so that a program still running below it cannot keep it mounted.
+        subprocess.run(["umount", "--lazy", str(folder)], check=False)
 
 
 def suite_port():

@@ -1,14 +1,16 @@
 """The road of a notification from a page: the shell asks once with its dialog, shows the
 notification after "Permetti" and remembers it for the next run; "Non ora" drops it."""
 
+import re
 import time
 import unittest
 
-from harness import BUNDLE_IDENTIFIER, PRODUCT_NAME
+from harness import BUNDLE_IDENTIFIER, PRODUCT_NAME, read_only_mount
 from switchable_session import SwitchableSession
 
 PAGE = "/strada/notifica.html"
 DIALOG_TEXT = "Quadrivia Suite può avvisarti con le notifiche del sistema"
+CONSENT_UNSAVED = "[guscio] non riesco a ricordare il permesso delle notifiche: "
 
 
 def run_until_notified(session):
@@ -48,6 +50,16 @@ class NotificationRoadTest(unittest.TestCase):
             self.assertIsNone(s.atspi_find("Permetti", role="push button"))
             close_and_wait(self, s)
             self.assertEqual(s.bridge_requests_seen_by_server(), [])
+
+    def test_consent_that_cannot_be_stored_names_the_reason_and_still_shows_it(self):
+        with SwitchableSession(launch=False) as s, read_only_mount(s.data_home):
+            s.land_on(PAGE)
+            run_until_notified(s)
+            s.atspi_click("Permetti", role="push button", timeout=20)
+            s.wait_for_notifications(1, timeout=15)
+            s.wait_for_stderr("^" + re.escape(CONSENT_UNSAVED) + "Read-only file system$",
+                              timeout=10)
+            close_and_wait(self, s)
 
     def test_refusal_drops_it_and_stores_nothing(self):
         with SwitchableSession(launch=False) as s:

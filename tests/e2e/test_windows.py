@@ -11,12 +11,13 @@ import threading
 import time
 import unittest
 
-from harness import HarnessError, wait_until
+from harness import HarnessError, read_only_mount, wait_until
 from switchable_session import SwitchableSession
 from window_pages import loaded_reports, opening_page, wait_for_page_report
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 PLACEMENT_LINE = re.compile(r"^(-?\d+) (-?\d+) (\d+) (\d+) ([01])\n$")
+PLACEMENT_UNSAVED = "[guscio] non riesco a ricordare la posizione della finestra: "
 # How long the tracer holds each call that names the placement file.
 SAVE_HOLD_S = 2.0
 
@@ -110,6 +111,15 @@ class PlacementTest(unittest.TestCase):
             self.assertEqual((restored.x, restored.y), (frame.x, frame.y))
             reopened = wait_for_page_report(s, "caricata", timeout=30)["dati"]
             self.assertEqual((reopened["innerWidth"], reopened["innerHeight"]), saved[2:4])
+
+    def test_a_read_only_data_home_names_its_own_error_and_the_run_ends_well(self):
+        with SwitchableSession(launch=False) as s, read_only_mount(s.data_home):
+            main = s.start_on("/finestre/misure.html")
+            s.wait_for_report("caricata", timeout=30)
+            s.close(main.xid)
+            self.assertEqual(s.wait_exit(), 0)
+            # The data folder could not be made: that is the reason, not the file's absence.
+            self.assertIn(PLACEMENT_UNSAVED + "Read-only file system", s.guscio_lines())
 
     def test_a_placement_on_a_missing_monitor_falls_back_to_the_default(self):
         with SwitchableSession(launch=False) as s:

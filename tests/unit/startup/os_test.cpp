@@ -6,14 +6,17 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "platform/os_detail.h"
 #include "unit/startup/temp_dir.h"
 
 namespace quadrivia {
@@ -83,30 +86,129 @@ TEST(WriteFile, ConcurrentReaderNeverSeesAPartialFile) {
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"data.txt"});
 }
 
+pid_t ended_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// Sets the entry's modification time (a link's own, not its target's) to age ago.
+void backdate(const std::filesystem::path& path, std::chrono::minutes age) {
+  timespec times[2] = {};
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= std::chrono::duration_cast<std::chrono::seconds>(age).count();
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+enum class Kind { File, Link, Folder };
+
+struct Leftover {
+  const char* what;
+  std::string name;
+  Kind kind;
+  std::chrono::minutes age;
+  bool removed;
+};
+
+void make_leftover(const TempDir& dir, const Leftover& leftover) {
+  const auto path = dir / leftover.name;
+  switch (leftover.kind) {
+    case Kind::File:
+      spit(path, "1 2 3");
+      break;
+    case Kind::Link:
+      std::filesystem::create_symlink("documento.txt", path);
+      break;
+    case Kind::Folder:
+      std::filesystem::create_directory(path);
+      break;
+  }
+  backdate(path, leftover.age);
+}
+
+bool entry_exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 // A save that was cut short (a kill between writing and renaming) leaves its temporary;
-// the next save removes those of processes that have ended, and keeps a live one's.
-TEST(WriteFile, NextSaveRemovesTemporariesOfEndedProcesses) {
+// a later save removes it once it is old and its process has ended. Anything else that
+// looks like one stays: it may be another instance's save in progress, or the user's.
+TEST(WriteFile, NextSaveRemovesOnlyOldTemporariesOfEndedProcesses) {
   TempDir dir;
   const auto target = dir / "finestra.txt";
-  pid_t ended = fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) _exit(0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-  const std::string ended_pid = std::to_string(ended);
-  const std::string live_pid = std::to_string(getppid());
-  const std::string stale[] = {".finestra.txt.tmp-" + ended_pid + "-0-12345",
-                               ".finestra.txt.tmp-" + ended_pid + "-7-1"};
-  const std::string kept[] = {".finestra.txt.tmp-" + live_pid + "-0-1",    // a live process
-                              ".notifiche.txt.tmp-" + ended_pid + "-0-1",  // another file's
-                              ".finestra.txt.tmp-x-0-1", "finestra.txt.tmp-" + ended_pid + "-0-1"};
-  for (const auto& name : stale) spit(dir / name, "1 2 3");
-  for (const auto& name : kept) spit(dir / name, "1 2 3");
+  const pid_t ended = ended_process();
+  ASSERT_GT(ended, 0);
+  const std::string dead = std::to_string(ended);
+  const std::string live = std::to_string(getppid());
+  const std::string tmp = ".finestra.txt.tmp-";
+  const auto hours = std::chrono::hours(2);
+  const auto minutes = [](int n) { return std::chrono::minutes(n); };
+  const Leftover leftovers[] = {
+      {"an old temporary", tmp + dead + "-0-12345", Kind::File, hours, true},
+      {"widest counter and random", tmp + dead + "-4294967295-4294967295", Kind::File, minutes(70),
+       true},
+      {"a recent one: another instance's save", tmp + dead + "-1-1", Kind::File, minutes(50),
+       false},
+      {"a live process's", tmp + live + "-0-1", Kind::File, hours, false},
+      {"a link of that shape", tmp + dead + "-2-1", Kind::Link, hours, false},
+      {"a folder of that shape", tmp + dead + "-3-1", Kind::Folder, hours, false},
+      {"a user's copy", tmp + dead + "-0-1-copia", Kind::File, hours, false},
+      {"a user's backup", tmp + dead + "-0-1.bak", Kind::File, hours, false},
+      {"two runs only", tmp + dead + "-0", Kind::File, hours, false},
+      {"an empty run", tmp + dead + "--1", Kind::File, hours, false},
+      {"random wider than 32 bits", tmp + dead + "-0-4294967296", Kind::File, hours, false},
+      {"pid 0", tmp + "0-0-1", Kind::File, hours, false},
+      {"a leading zero", tmp + "0" + dead + "-0-1", Kind::File, hours, false},
+      {"no pid", tmp + "x-0-1", Kind::File, hours, false},
+      {"another file's", ".notifiche.txt.tmp-" + dead + "-0-1", Kind::File, hours, false},
+      {"without the dot", "finestra.txt.tmp-" + dead + "-0-1", Kind::File, hours, false},
+  };
+  spit(dir / "documento.txt", "appunti");
+  for (const auto& leftover : leftovers) make_leftover(dir, leftover);
 
   ASSERT_TRUE(write_file(target, "4 5 6 7 0\n"));
   EXPECT_EQ(slurp(target), "4 5 6 7 0\n");
-  std::set<std::string> expected(std::begin(kept), std::end(kept));
-  expected.insert("finestra.txt");
-  EXPECT_EQ(names_in(dir.path()), expected);
+  for (const auto& leftover : leftovers) {
+    EXPECT_EQ(entry_exists(dir / leftover.name), !leftover.removed)
+        << leftover.what << ": " << leftover.name;
+  }
+  EXPECT_EQ(slurp(dir / "documento.txt"), "appunti");
+}
+
+// The folder can stop being readable (EIO, or ESTALE on a network home) while a save
+// sweeps it, after the rename: the save stays a success, and nothing escapes it.
+Status fails_at_once(const std::filesystem::path&, const std::function<void(std::string_view)>&) {
+  return Error{"Input/output error"};
+}
+
+Status fails_midway(const std::filesystem::path& folder,
+                    const std::function<void(std::string_view)>& visit) {
+  (void)os_detail::walk_folder(folder, visit);
+  return Error{"Stale file handle"};
+}
+
+TEST(WriteFile, AFolderThatCannotBeReadLeavesTheSaveASuccess) {
+  const std::pair<const char*, os_detail::FolderWalk> walks[] = {
+      {"at once", fails_at_once},
+      {"midway", fails_midway},
+  };
+  for (const auto& [what, walk] : walks) {
+    TempDir dir;
+    const auto target = dir / "finestra.txt";
+    spit(target, "1 2 3 4 0\n");
+    const std::string leftover = ".finestra.txt.tmp-" + std::to_string(ended_process()) + "-0-1";
+    spit(dir / leftover, "1 2 3");
+    backdate(dir / leftover, std::chrono::hours(2));
+
+    Status saved = os_detail::write_file_walking(target, "4 5 6 7 0\n", walk);
+    ASSERT_TRUE(saved) << what << ": " << saved.error().text;
+    EXPECT_EQ(slurp(target), "4 5 6 7 0\n") << what;
+    // What the walk gave before its error is swept all the same.
+    EXPECT_EQ(entry_exists(dir / leftover), walk == fails_at_once) << what;
+  }
 }
 
 TEST(WriteFile, FailuresAreReportedAndLeaveNoTemporaryFile) {
