@@ -3,11 +3,14 @@
 bus of DBUS_SESSION_BUS_ADDRESS and writes every Notify call as one JSON line to the log
 file given as its argument. It shows nothing and never closes a notification.
 
-    notification_recorder.py [--capabilities body,body-markup] [--never-reply] LOG_FILE
+    notification_recorder.py [--capabilities body,body-markup] [--never-reply]
+                             [--reply-after METHOD=SECONDS|never ...] LOG_FILE
 
 --capabilities: what GetCapabilities lists (default: body).
 --never-reply: takes every call and answers none, as a stuck service would; Notify calls
     are still written to the log.
+--reply-after: answers METHOD's calls only SECONDS after they arrive, or never; may be
+    given once per method. Notify calls are written to the log when they arrive.
 
 Runs under Debian's /usr/bin/python3 (python3-gi).
 """
@@ -65,12 +68,16 @@ def plain(value):
     return value
 
 
+NEVER = "never"
+
+
 class Recorder:
-    def __init__(self, log, capabilities=("body",), never_reply=False):
+    def __init__(self, log, capabilities=("body",), never_reply=False, reply_after=None):
         self.log = log
         self.last_id = 0
         self.capabilities = list(capabilities)
         self.never_reply = never_reply
+        self.reply_after = dict(reply_after or {})  # method -> seconds, or NEVER
         self.unanswered = []  # held, so that no reply is ever sent for them
 
     def notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints,
@@ -98,16 +105,21 @@ class Recorder:
 
     def on_method_call(self, connection, sender, path, interface, method, parameters,
                        invocation):
-        if self.never_reply:
-            if method == "Notify":
-                self.notify(*parameters.unpack())
+        # unpack() turns the a{sv} hints into plain Python values.
+        notification_id = self.notify(*parameters.unpack()) if method == "Notify" else None
+        delay = NEVER if self.never_reply else self.reply_after.get(method, 0)
+        if delay == NEVER:
             self.unanswered.append(invocation)
-            return
+        elif delay:
+            GLib.timeout_add(int(delay * 1000),
+                             lambda: self.answer(method, notification_id, invocation) or False)
+        else:
+            self.answer(method, notification_id, invocation)
+
+    def answer(self, method, notification_id, invocation):
         if method == "GetCapabilities":
             invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "Notify":
-            # unpack() turns the a{sv} hints into plain Python values.
-            notification_id = self.notify(*parameters.unpack())
             invocation.return_value(GLib.Variant("(u)", (notification_id,)))
         elif method == "CloseNotification":
             invocation.return_value(None)
@@ -118,17 +130,27 @@ class Recorder:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
 
 
+def reply_delay(text):
+    """METHOD=SECONDS or METHOD=never, as (method, seconds or NEVER)."""
+    method, _, when = text.partition("=")
+    if not method or not when:
+        raise argparse.ArgumentTypeError("expected METHOD=SECONDS or METHOD=never: %r" % text)
+    return method, NEVER if when == NEVER else float(when)
+
+
 def main():
     parser = argparse.ArgumentParser(prog="notification_recorder.py")
     parser.add_argument("--capabilities", default="body",
                         help="comma-separated capabilities that GetCapabilities lists")
     parser.add_argument("--never-reply", action="store_true")
+    parser.add_argument("--reply-after", type=reply_delay, action="append", default=[],
+                        metavar="METHOD=SECONDS|never")
     parser.add_argument("log_file")
     args = parser.parse_args()
 
     with open(args.log_file, "a", encoding="utf-8") as log:
         capabilities = [c for c in args.capabilities.split(",") if c]
-        recorder = Recorder(log, capabilities, args.never_reply)
+        recorder = Recorder(log, capabilities, args.never_reply, dict(args.reply_after))
         loop = GLib.MainLoop()
         status = {"code": 0}
 

@@ -170,7 +170,7 @@ def name_has_owner(bus, name):
 
 def start_notification_recorder(bus, log_path, timeout=10.0, options=()):
     """Starts the recorder on the bus; returns once it owns the notifications name.
-    options: the recorder's own options (--capabilities ..., --never-reply)."""
+    options: the recorder's own options (--capabilities ..., --never-reply, --reply-after ...)."""
     process = start_group([SYSTEM_PYTHON, RECORDER_SCRIPT, *options, log_path],
                           stdin=subprocess.DEVNULL, env=bus.env())
     deadline = time.monotonic() + timeout

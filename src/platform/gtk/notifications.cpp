@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,8 +22,15 @@ constexpr const char* SERVICE_NAME = "org.freedesktop.Notifications";
 constexpr const char* SERVICE_PATH = "/org/freedesktop/Notifications";
 constexpr const char* SERVICE_INTERFACE = "org.freedesktop.Notifications";
 
-// A service that has not answered by then is taken to be stuck; the post fails.
-constexpr int REPLY_TIMEOUT_MS = 5000;
+// A service that has not answered a post by then is taken to be stuck; the post fails.
+// The limit is the post's, shared by every call it makes, not one per call.
+constexpr std::chrono::milliseconds POST_TIMEOUT{5000};
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// GLib's message catalogue, and its message for a D-Bus call that timed out.
+constexpr const char* GLIB_TEXT_DOMAIN = "glib20";
+constexpr const char* CALL_TIMED_OUT = "Timeout was reached";
 
 // The expiry that leaves the display time to the service.
 constexpr gint32 EXPIRES_DEFAULT = -1;
@@ -30,6 +38,34 @@ constexpr gint32 EXPIRES_DEFAULT = -1;
 // A failed call's own message, or what failed when it gave none.
 Error call_failure(const GErrorPtr& error, const char* otherwise) {
   return Error{error ? std::string(error->message) : std::string(otherwise)};
+}
+
+// What the post's limit leaves for its next call, in whole milliseconds; none once less
+// than one is left (GDBus would still send a call given 0, and reads -1 as its own 25 s).
+std::optional<int> remaining_ms(Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  if (left.count() < 1) return std::nullopt;
+  return static_cast<int>(left.count());
+}
+
+// One call to the service within what is left of the post's limit; on failure the reply is
+// empty and error says why. Once the limit has passed the call is not made: it fails at
+// once with the error GDBus gives a call that timed out, in GLib's own words and language,
+// so that both failures read alike.
+GVariantPtr call_service(GDBusConnection* bus, const char* method, GVariant* arguments,
+                         const GVariantType* reply_type, Deadline deadline, GErrorPtr& error) {
+  // Owned here, so that a call not made does not leak floating arguments.
+  GVariantPtr held(arguments != nullptr ? g_variant_ref_sink(arguments) : nullptr);
+  const std::optional<int> timeout_ms = remaining_ms(deadline);
+  if (!timeout_ms) {
+    error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
+                                    g_dgettext(GLIB_TEXT_DOMAIN, CALL_TIMED_OUT)));
+    return nullptr;
+  }
+  return GVariantPtr(g_dbus_connection_call_sync(
+      bus, SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, method, held.get(), reply_type,
+      G_DBUS_CALL_FLAGS_NONE, *timeout_ms, nullptr, GErrorOut(error)));
 }
 
 // The identity has a lock of its own so that setting it never waits behind a post
@@ -47,14 +83,13 @@ std::optional<std::string> current_identity() {
 std::mutex capabilities_lock;
 std::optional<bool> body_is_markup;
 
-Result<bool> service_reads_body_markup(GDBusConnection* bus) {
+Result<bool> service_reads_body_markup(GDBusConnection* bus, Deadline deadline) {
   std::lock_guard<std::mutex> guard(capabilities_lock);
   if (body_is_markup) return *body_is_markup;
 
   GErrorPtr error;
-  GVariantPtr reply(g_dbus_connection_call_sync(
-      bus, SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, "GetCapabilities", nullptr,
-      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
+  GVariantPtr reply =
+      call_service(bus, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), deadline, error);
   if (!reply) {
     // A service without the method lists nothing, markup included.
     if (error && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
@@ -104,6 +139,7 @@ Status set_notification_identity(std::string_view identifier) {
 }
 
 Status post_system_notification(const NotificationDescription& description) {
+  const Deadline deadline = std::chrono::steady_clock::now() + POST_TIMEOUT;
   const std::optional<std::string> identity = current_identity();
 
   GErrorPtr error;
@@ -111,17 +147,16 @@ Status post_system_notification(const NotificationDescription& description) {
       g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, GErrorOut(error)));
   if (!bus) return call_failure(error, "no session bus");
 
-  Result<bool> markup = service_reads_body_markup(bus.get());
+  Result<bool> markup = service_reads_body_markup(bus.get(), deadline);
   if (!markup) return markup.error();
   // A service that reads markup would show "<b>x</b>" in bold and could drop a body
   // with a lone "&" or "<": escaped, the body shows as it was given.
   std::string body = description.body;
   if (*markup) body = GCharPtr(g_markup_escape_text(body.c_str(), -1)).get();
 
-  GVariantPtr reply(g_dbus_connection_call_sync(
-      bus.get(), SERVICE_NAME, SERVICE_PATH, SERVICE_INTERFACE, "Notify",
-      notify_arguments(description, body, identity), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-      REPLY_TIMEOUT_MS, nullptr, GErrorOut(error)));
+  GVariantPtr reply =
+      call_service(bus.get(), "Notify", notify_arguments(description, body, identity),
+                   G_VARIANT_TYPE("(u)"), deadline, error);
   if (!reply) {
     return call_failure(error, "notification not shown");
   }

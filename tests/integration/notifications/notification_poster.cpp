@@ -10,8 +10,8 @@
 //   notification_poster restart       one post, then another once a line arrives on
 //                                     standard input (the service restarts in between)
 //   notification_poster markup        two posts whose texts hold markup characters
-//   notification_poster stuck         one post to a service that never answers; prints
-//                                     the error text and the seconds it took
+//   notification_poster stuck         one post to a service that does not answer in time;
+//                                     prints the error text and the seconds it took
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>

@@ -165,19 +165,40 @@ def scenario_markup(poster, root, bus):
             check_posted(notes[1], "Secondo", second_body, IDENTITY)
 
 
-def scenario_stuck(poster, root, bus):
-    """A service that owns the name and never answers: the post fails after a few seconds,
-    not after D-Bus's default 25 s."""
-    log_path = os.path.join(root, "notifications.jsonl")
-    with private_bus.notification_recorder(bus, log_path, options=("--never-reply",)):
-        output = run_poster(poster, ["stuck"], sealed_env(root, bus)).split("\n")
-    if len(output) < 2 or not output[1]:
-        check(False, "no error text and time: %r" % output)
-        return
-    error_text, seconds = output[0], float(output[1])
-    check("Timeout" in error_text, "error text %r does not say it timed out" % error_text)
-    check(seconds < 12, "the post waited %.1f s" % seconds)
+# A post's limit, whatever calls it makes within it, and the slack the test allows.
+POST_LIMIT = 5.0
+EARLY_SLACK = 0.1
+LATE_SLACK = 1.5
 
+STUCK_SERVICES = (
+    # (what the service does, recorder options, whether the post's Notify reaches it)
+    ("answers nothing", ("--never-reply",), False),
+    # Capabilities come late, so little of the post's limit is left for Notify.
+    ("answers capabilities after 4.5 s and never Notify",
+     ("--reply-after", "GetCapabilities=4.5", "--reply-after", "Notify=never"), True),
+)
+
+
+def scenario_stuck(poster, root, bus):
+    """A service that owns the name and does not answer in time: the post fails as a
+    time-out once its one limit has passed, however many calls it made, and not after
+    D-Bus's default 25 s."""
+    for index, (service, options, notify_arrives) in enumerate(STUCK_SERVICES):
+        log_path = os.path.join(root, "notifications-%d.jsonl" % index)
+        with private_bus.notification_recorder(bus, log_path, options=options):
+            output = run_poster(poster, ["stuck"], sealed_env(root, bus)).split("\n")
+            notes = private_bus.read_notifications(log_path)
+        if len(output) < 2 or not output[1]:
+            check(False, "%s: no error text and time: %r" % (service, output))
+            continue
+        error_text, seconds = output[0], float(output[1])
+        check("Timeout" in error_text,
+              "%s: error text %r does not say it timed out" % (service, error_text))
+        check(POST_LIMIT - EARLY_SLACK <= seconds < POST_LIMIT + LATE_SLACK,
+              "%s: the post failed after %.2f s, expected about %.0f s"
+              % (service, seconds, POST_LIMIT))
+        check(bool(notes) == notify_arrives,
+              "%s: Notify calls received: %r" % (service, notes))
 
 SCENARIOS = {
     "markup": scenario_markup,
