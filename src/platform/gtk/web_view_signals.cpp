@@ -229,10 +229,18 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
   // a page that navigates away can still tell that it is being shown.
   connect_signal<gboolean, WebKitWebView*, WebKitLoadEvent, const char*, GError*>(
       view, "load-failed",
-      [weak, load](WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError*) {
+      [weak, load](WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error) {
         load->failed = true;
         auto self = weak.lock();
-        if (self && failing_uri != nullptr) self->set_attempted_address(failing_uri);
+        if (!self) return TRUE;
+        // The engine ends a load this way when the response became a download: there is
+        // no page at that address to load again, and a reload would fetch the file anew.
+        if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+          self->set_attempted_address({});
+        } else if (failing_uri != nullptr) {
+          self->set_attempted_address(failing_uri);
+        }
         return TRUE;
       });
   auto crashes = std::make_shared<CrashState>();
