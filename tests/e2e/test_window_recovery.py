@@ -1,7 +1,7 @@
 """Windows that lose their page: a web process that ends abnormally (the page is loaded once
-more, a second end in a short time leaves it) and a window whose first page never loaded
-(a reload loads the address it was trying to load, unless that address became a
-download)."""
+more, a second end in a short time leaves it, whatever its address by then) and a window
+whose first page never loaded (a reload loads the address it was trying to load, unless
+that address became a download)."""
 
 import os
 import re
@@ -12,7 +12,7 @@ from pathlib import Path
 
 from harness import wait_until
 from switchable_session import SwitchableSession
-from window_pages import loaded_reports, opening_page
+from window_pages import loaded_reports, opening_page, page_reports, wait_for_page_report
 
 # Every session runs in a network namespace of its own (as root), beside other tests.
 NETWORK_NAMESPACE = True
@@ -85,6 +85,30 @@ class WebProcessEndTest(unittest.TestCase):
                 self.assertEqual(len([r for r in s.reports("caricata")]), 2)
             self.assertEqual([w.xid for w in s.windows()], [main.xid])
             self.assertIsNone(s.shell.poll())
+
+    def test_a_second_end_leaves_the_page_whatever_address_it_took_meanwhile(self):
+        with SwitchableSession(launch=False) as s:
+            page = "/finestre/sostituisci.html"
+            main = s.start_on(page)
+            loaded_reports(s, page, 1, timeout=30)
+            first = kill_web_processes(s)
+            s.wait_for_stderr("^" + re.escape(RELOADED_LINE) + "$", timeout=10)
+            loaded_reports(s, page, 2, timeout=30)
+
+            # The page reloaded after the first end moves on to another address of its own.
+            s.command(f"sostituisci {page}?altrove=1")
+            wait_for_page_report(s, "sostituita", timeout=10,
+                                 indirizzo=f"{s.suite_url}{page}?altrove=1")
+            mark, requests = s.stderr_mark(), len(s.server_log())
+            wait_until(lambda: set(web_processes(s.pid)) - set(first), 10,
+                       "a new web process for the page")
+            kill_web_processes(s)
+            s.wait_for_stderr("^" + re.escape(LEFT_LINE) + "$", timeout=10, after=mark)
+            time.sleep(3)  # a reload would have loaded the page by now
+            self.assertEqual(len(page_reports(s, "caricata", page)), 2)
+            self.assertEqual([e["path"] for e in s.server_log()[requests:]
+                              if e["path"].startswith(page)], [])
+            self.assertEqual([w.xid for w in s.windows()], [main.xid])
 
 
 class NeverLoadedPageTest(unittest.TestCase):
