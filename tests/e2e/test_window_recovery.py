@@ -1,6 +1,7 @@
 """Windows that lose their page: a web process that ends abnormally (the page is loaded once
-more, a second end in a short time leaves it) and a window whose first page never loaded
-(a reload loads the address it was trying to load)."""
+more, a second end in a short time leaves it, whatever its address by then) and a window
+whose first page never loaded (a reload loads the address it was trying to load, unless
+that address became a download)."""
 
 import os
 import re
@@ -11,7 +12,7 @@ from pathlib import Path
 
 from harness import wait_until
 from switchable_session import SwitchableSession
-from window_pages import loaded_reports
+from window_pages import loaded_reports, opening_page, page_reports, wait_for_page_report
 
 # Every session runs in a network namespace of its own (as root), beside other tests.
 NETWORK_NAMESPACE = True
@@ -85,6 +86,30 @@ class WebProcessEndTest(unittest.TestCase):
             self.assertEqual([w.xid for w in s.windows()], [main.xid])
             self.assertIsNone(s.shell.poll())
 
+    def test_a_second_end_leaves_the_page_whatever_address_it_took_meanwhile(self):
+        with SwitchableSession(launch=False) as s:
+            page = "/finestre/sostituisci.html"
+            main = s.start_on(page)
+            loaded_reports(s, page, 1, timeout=30)
+            first = kill_web_processes(s)
+            s.wait_for_stderr("^" + re.escape(RELOADED_LINE) + "$", timeout=10)
+            loaded_reports(s, page, 2, timeout=30)
+
+            # The page reloaded after the first end moves on to another address of its own.
+            s.command(f"sostituisci {page}?altrove=1")
+            wait_for_page_report(s, "sostituita", timeout=10,
+                                 indirizzo=f"{s.suite_url}{page}?altrove=1")
+            mark, requests = s.stderr_mark(), len(s.server_log())
+            wait_until(lambda: set(web_processes(s.pid)) - set(first), 10,
+                       "a new web process for the page")
+            kill_web_processes(s)
+            s.wait_for_stderr("^" + re.escape(LEFT_LINE) + "$", timeout=10, after=mark)
+            time.sleep(3)  # a reload would have loaded the page by now
+            self.assertEqual(len(page_reports(s, "caricata", page)), 2)
+            self.assertEqual([e["path"] for e in s.server_log()[requests:]
+                              if e["path"].startswith(page)], [])
+            self.assertEqual([w.xid for w in s.windows()], [main.xid])
+
 
 class NeverLoadedPageTest(unittest.TestCase):
     def test_reload_in_a_window_whose_page_never_loaded_loads_its_address(self):
@@ -107,6 +132,24 @@ class NeverLoadedPageTest(unittest.TestCase):
             s.wait_for_request("/", timeout=10)
             report = loaded_reports(s, "/finestre/seconda.html", 1, timeout=20)[0]
             self.assertEqual(report["url"], s.suite_url + "/finestre/seconda.html")
+
+    def test_reload_in_a_window_whose_page_became_a_download_downloads_nothing(self):
+        with SwitchableSession(launch=False) as s:
+            s.grant_notifications()  # the finished download asks no question then
+            download = "/download?name=una-volta.txt"
+            main = s.start_on(opening_page((download, "")))
+            s.wait_for_report("aperture-finite", timeout=30)
+            new = [w for w in s.wait_for_windows(2) if w.xid != main.xid][0]
+            wait_until(lambda: [p.name for p in s.downloads.iterdir()] == ["una-volta.txt"], 20,
+                       "the window's address lands as a download")
+            mark = len(s.server_log())
+
+            s.key(new.xid, "ctrl+r")
+            time.sleep(3)  # a second download would have been asked for and landed by now
+            self.assertEqual(sorted(p.name for p in s.downloads.iterdir()), ["una-volta.txt"])
+            self.assertEqual([e["path"] for e in s.server_log()[mark:] if e["path"] == download],
+                             [])
+            self.assertEqual({w.xid for w in s.windows()}, {main.xid, new.xid})
 
 
 if __name__ == "__main__":

@@ -77,7 +77,8 @@ class GtkWindowHandle final : public WindowHandle,
   // Sets the web view's area through the window's default size.
   void set_content_size(LogicalSize size);
   WindowAreas areas() const;
-  // The address the web view was last asked to load, committed or not.
+  // The address the web view was last asked to load, committed or not; none once that
+  // load became a download.
   void set_attempted_address(std::string address) { attempted_address_ = std::move(address); }
   // Reloads the page; a page that never committed is loaded again from its address, as
   // the engine's reload has no page to repeat then.

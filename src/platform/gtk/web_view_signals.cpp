@@ -4,12 +4,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/crash_reload.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_app.h"
 #include "platform/gtk/gtk_window.h"
@@ -21,9 +21,6 @@ namespace quadrivia {
 
 namespace {
 
-// Within this time a second end of the web process under the same page is not retried:
-// a page that brings its process down at once would otherwise be reloaded without end.
-constexpr auto CRASH_RETRY_WINDOW = std::chrono::seconds(30);
 constexpr std::string_view PAGE_RELOADED_LINE =
     "[guscio] il processo della pagina si \u00E8 interrotto: ricarico la pagina";
 constexpr std::string_view PAGE_LEFT_LINE =
@@ -138,7 +135,7 @@ struct LoadState {
 };
 
 void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& state,
-                     WebKitWebView* view, WebKitLoadEvent load_event) {
+                     CrashReload& crashes, WebKitWebView* view, WebKitLoadEvent load_event) {
   auto window = weak.lock();
   const char* uri = webkit_web_view_get_uri(view);
   PageLoadEvent event;
@@ -147,6 +144,7 @@ void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& stat
     if (window && uri != nullptr) window->set_attempted_address(uri);
     event = PageLoadEvent::Started;
   } else if (load_event == WEBKIT_LOAD_FINISHED && !state.failed) {
+    crashes.page_loaded(monotonic_now());
     event = PageLoadEvent::Finished;
   } else {
     return;
@@ -172,26 +170,15 @@ void close_as_asked(GtkWindowHandle& window) {
   if (window.alive()) gtk_widget_destroy(GTK_WIDGET(window.gtk_window()));
 }
 
-// When the page was last brought back after its web process ended.
-struct CrashState {
-  std::optional<std::chrono::steady_clock::time_point> last;
-  std::string page;
-};
-
-void on_web_process_terminated(const std::weak_ptr<GtkWindowHandle>& weak, CrashState& state,
-                               WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
+void on_web_process_terminated(const std::weak_ptr<GtkWindowHandle>& weak, CrashReload& crashes,
+                               WebKitWebProcessTerminationReason reason) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto window = weak.lock();
   if (!window || !window->alive()) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  const std::string page = uri != nullptr ? uri : "";
-  const auto now = std::chrono::steady_clock::now();
-  if (state.last && state.page == page && now - *state.last < CRASH_RETRY_WINDOW) {
+  if (!crashes.reload_after_crash(monotonic_now())) {
     eprint_line(std::string(PAGE_LEFT_LINE));
     return;
   }
-  state.last = now;
-  state.page = page;
   eprint_line(std::string(PAGE_RELOADED_LINE));
   window->reload_now();
 }
@@ -221,25 +208,33 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
         return on_create(weak, self, action);
       });
   auto load = std::make_shared<LoadState>();
+  auto crashes = std::make_shared<CrashReload>();
   connect_signal<void, WebKitWebView*, WebKitLoadEvent>(
-      view, "load-changed", [weak, load](WebKitWebView* self, WebKitLoadEvent event) {
-        on_load_changed(weak, *load, self, event);
+      view, "load-changed", [weak, load, crashes](WebKitWebView* self, WebKitLoadEvent event) {
+        on_load_changed(weak, *load, *crashes, self, event);
       });
   // A failed navigation leaves the page as it was, without the engine's error page, so
   // a page that navigates away can still tell that it is being shown.
   connect_signal<gboolean, WebKitWebView*, WebKitLoadEvent, const char*, GError*>(
       view, "load-failed",
-      [weak, load](WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError*) {
+      [weak, load](WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error) {
         load->failed = true;
         auto self = weak.lock();
-        if (self && failing_uri != nullptr) self->set_attempted_address(failing_uri);
+        if (!self) return TRUE;
+        // The engine ends a load this way when the response became a download: there is
+        // no page at that address to load again, and a reload would fetch the file anew.
+        if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+          self->set_attempted_address({});
+        } else if (failing_uri != nullptr) {
+          self->set_attempted_address(failing_uri);
+        }
         return TRUE;
       });
-  auto crashes = std::make_shared<CrashState>();
   connect_signal<void, WebKitWebView*, WebKitWebProcessTerminationReason>(
       view, "web-process-terminated",
-      [weak, crashes](WebKitWebView* self, WebKitWebProcessTerminationReason reason) {
-        on_web_process_terminated(weak, *crashes, self, reason);
+      [weak, crashes](WebKitWebView*, WebKitWebProcessTerminationReason reason) {
+        on_web_process_terminated(weak, *crashes, reason);
       });
   if (opener != nullptr) {
     connect_signal<void, WebKitWebView*>(
