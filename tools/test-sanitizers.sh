@@ -37,17 +37,17 @@ for part in "${parts[@]}"; do
       configure "$build" -DQUADRIVIA_SANITIZE=address
       cmake --build "$build" -j"$jobs"
       # The fuzz targets' corpus replays, where present, run here too.
-      (cd "$build" && ctest --output-on-failure -j"$jobs" -L 'unit|fuzz')
+      (cd "$build" && ctest --output-on-failure --no-tests=error -j"$jobs" -L 'unit|fuzz')
       # The GTK stack keeps no frame pointers: full stacks for its allocations, so the
       # suppressions can name where a block came from.
       (cd "$build" && ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
-        ctest --output-on-failure -j"$jobs" -L integration)
+        ctest --output-on-failure --no-tests=error -j"$jobs" -L integration)
       ;;
     thread)
       build=$root/build-tsan
       configure "$build" -DQUADRIVIA_SANITIZE=thread
       cmake --build "$build" -j"$jobs" --target unit_tests
-      (cd "$build" && ctest --output-on-failure -j"$jobs" -L unit)
+      (cd "$build" && ctest --output-on-failure --no-tests=error -j"$jobs" -L unit)
       ;;
     odr)
       # Unoptimised: the check needs only LTO's merging of types, not its optimisation.

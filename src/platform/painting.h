@@ -32,7 +32,10 @@ bool paint_on_cpu(const PaintingFacts& facts);
 inline constexpr const char* CPU_PAINTING_VARIABLE = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
 // Sets the switch in this process's environment, for the web processes to inherit.
-// setenv is not safe beside other threads: call it before any other thread exists.
+// setenv races with a getenv on any other thread: call it before a thread that reads the
+// environment starts. One thread exists before main, the heap scavenger that the engine's
+// library starts while it loads; under a debugger it never calls getenv in a whole run.
+// The threads that do (font loading, locale) start with GTK and the web context.
 void choose_painting_engine();
 
 }  // namespace quadrivia

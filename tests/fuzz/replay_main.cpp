@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", input.c_str());
         return 2;
       }
-      // A copy of exactly the input's size, so a read past its end is a real overflow.
+      // A copy of exactly the input's size, so a read past its end is a real overflow. An
+      // empty vector may have no storage at all: an empty file gets the same pointer as above.
       std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
       std::fprintf(stderr, "%s\n", input.c_str());
-      LLVMFuzzerTestOneInput(data.data(), data.size());
+      LLVMFuzzerTestOneInput(data.empty() ? &nothing : data.data(), data.size());
       ++count;
     }
   }

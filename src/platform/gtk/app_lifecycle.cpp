@@ -67,7 +67,9 @@ Result<App> build_app(AppConfig config, AppHooks hooks) {
   if (!is_process_main_thread()) return Error{"the application must be built on the main thread"};
   if (!config.pages) return Error{"the application has no page table"};
   if (app_built.exchange(true)) return Error{"the application has already been built"};
-  // Before GTK starts its threads: the web processes inherit this choice.
+  // The web processes inherit this choice. Its setenv has no reader to race with: GTK has
+  // started no thread yet, and the one other thread, the engine's heap scavenger that its
+  // library starts while it loads, does not read the environment.
   choose_painting_engine();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   set_gtk_thread();

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/app.h"
@@ -226,6 +227,8 @@ class FolderPages final : public PageTable {
 std::thread::id main_thread;
 std::atomic<int> child_number{0};
 std::future<bool> late_query;
+// The first page request's configuration, kept past the end of its request (GTK thread).
+OpenerConfiguration first_request;
 std::string download_folder;
 
 std::string event_name(PageLoadEvent event) {
@@ -248,6 +251,7 @@ NewWindowAnswer on_new_window(const App& app, NewWindowRequest request) {
   // Not run: the opener's configuration brings the opener's scripts.
   builder.init_scripts.push_back("window.__childInit = 'si';");
   builder.opener = request.opener;
+  if (!first_request.native) first_request = request.opener;
   Result<Window> built = app->build_window(builder);
   if (!built) {
     events.add("new-window-failed:" + built.error().text);
@@ -477,9 +481,21 @@ void check_new_windows(const App& app, const Window& main) {
   (void)(*child)->reload_page();
   expect(eventually([&] { return eval_json(*child, "window.__order") == "\"ac\""; }, 10000ms),
          "the new window's next document runs the replaced script of its opener");
-  WindowBuilder late = suite_builder(app, "late", parse_url("about:blank").value(), "late");
-  late.opener = OpenerConfiguration{};
-  expect(!app->build_window(late).ok(), "a window for a request that is over is not built");
+  // Built on the main thread, where windows are built, with the first request's real
+  // configuration: only the end of that request may refuse it.
+  auto late = std::make_shared<std::promise<std::string>>();
+  Status posted = app->post_to_event_loop([app, late] {
+    WindowBuilder builder = suite_builder(app, "late", parse_url("about:blank").value(), "late");
+    builder.opener = std::exchange(first_request, OpenerConfiguration{});
+    if (!builder.opener->native) return late->set_value("no configuration was kept");
+    Result<Window> built = app->build_window(std::move(builder));
+    late->set_value(built.ok() ? "built" : built.error().text);
+  });
+  auto late_future = late->get_future();
+  expect_eq(posted.ok() && late_future.wait_for(5s) == std::future_status::ready ? late_future.get()
+                                                                                 : "not run",
+            "the page's request for this window is no longer pending",
+            "a window for a request that is over is not built");
   expect(eventually([&] {
            Result<PhysicalPosition> at = (*child)->outer_position();
            return at.ok() && at->x == 200 && at->y == 150;

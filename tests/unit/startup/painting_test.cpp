@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,14 @@ TEST(PaintingEngine, OnlyARenderNodeCountsAsAGpu) {
   // A display card alone does not count: the web processes render through a render node.
   spit(dri / "card0", "");
   EXPECT_FALSE(read_painting_facts(dri.path()).render_node_usable);
+  // A render node that cannot be opened is no GPU. The tests may run as root, which opens
+  // any file whatever its mode; a link to nothing is refused to root as well.
+  std::filesystem::create_symlink(dri / "gone", dri / "renderD129");
+  PaintingFacts unusable = read_painting_facts(dri.path());
+  EXPECT_FALSE(unusable.render_node_usable);
+  unusable.cpu_switch.reset();
+  unusable.always_software.reset();
+  EXPECT_TRUE(paint_on_cpu(unusable));
   spit(dri / "renderD128", "");
   EXPECT_TRUE(read_painting_facts(dri.path()).render_node_usable);
 }
