@@ -49,6 +49,8 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, report)
         self.assertNotIn("error:", report)
         self.assertNotIn("warning:", report)
+        # A hint too: two main categories put the launcher twice in the menu.
+        self.assertNotIn("hint:", report)
 
     def test_the_entry_describes_the_shell(self):
         keys = desktop_entry(self.entry_path)
@@ -60,7 +62,7 @@ class InstallTreeTest(unittest.TestCase):
             "Exec": PROGRAM,
             "Icon": BUNDLE_IDENTIFIER,
             "Terminal": "false",
-            "Categories": "Network;Office;",
+            "Categories": "Office;",
             "StartupNotify": "true",
             "StartupWMClass": BUNDLE_IDENTIFIER,
             "X-GNOME-SingleWindow": "true",
