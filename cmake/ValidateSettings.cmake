@@ -7,11 +7,18 @@ endfunction()
 # The suite's address: https with nothing after the host; plain http only on loopback,
 # for development and tests.
 set(_host_port "(:[0-9]+)?")
+# The address goes into the built-in pages' Content-Security-Policy, where a host is
+# letters, digits, hyphens and dots: the engine drops a bracketed IPv6 host there, and
+# the start page's probe of the suite is then refused.
+if(QUADRIVIA_SUITE_URL MATCHES "^[A-Za-z]+://\\[")
+  quadrivia_fail(QUADRIVIA_SUITE_URL
+    "an IPv6 address cannot be named in the built-in pages' Content-Security-Policy, so the start page could not reach the suite; use a host name, or 127.0.0.1 or localhost for a suite on this computer")
+endif()
 if(QUADRIVIA_SUITE_URL MATCHES "^https://([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\\.)*[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?${_host_port}$")
-elseif(QUADRIVIA_SUITE_URL MATCHES "^http://(127\\.0\\.0\\.1|localhost|\\[::1\\])${_host_port}$")
+elseif(QUADRIVIA_SUITE_URL MATCHES "^http://(127\\.0\\.0\\.1|localhost)${_host_port}$")
 else()
   quadrivia_fail(QUADRIVIA_SUITE_URL
-    "must be an https address with nothing after the host (no path, no trailing \"/\"); http is accepted only for 127.0.0.1, localhost or [::1]")
+    "must be an https address with nothing after the host (no path, no trailing \"/\"); http is accepted only for 127.0.0.1 or localhost")
 endif()
 if(QUADRIVIA_SUITE_URL MATCHES ":([0-9]+)$")
   if(CMAKE_MATCH_1 GREATER 65535)

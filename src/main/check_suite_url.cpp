@@ -15,7 +15,8 @@ namespace quadrivia {
 namespace {
 
 // Development and tests run the suite on this machine over plain http.
-constexpr std::array<std::string_view, 3> LOOPBACK_HOSTS = {"127.0.0.1", "localhost", "[::1]"};
+// No IPv6 address: the page policy cannot name one.
+constexpr std::array<std::string_view, 2> LOOPBACK_HOSTS = {"127.0.0.1", "localhost"};
 
 bool is_loopback(const Url& url) {
   const std::optional<std::string> host = url_host(url);
@@ -33,8 +34,7 @@ std::optional<std::string> suite_url_fault(std::string_view text) {
   const Url& url = parsed.value();
   if (url.scheme() != "https" && !(url.scheme() == "http" && is_loopback(url))) {
     return std::string(
-        "must be an https address; http is accepted only for 127.0.0.1, "
-        "localhost or [::1]");
+        "must be an https address; http is accepted only for 127.0.0.1 or localhost");
   }
   const std::string origin = origin_text(url_origin(url));
   if (origin != text) {

@@ -19,6 +19,8 @@ def expected_files():
     """Every file an installation holds, relative to its prefix."""
     files = {f"bin/{PROGRAM}", f"share/applications/{BUNDLE_IDENTIFIER}.desktop"}
     files |= {f"share/icons/hicolor/{size}/apps/{BUNDLE_IDENTIFIER}.png" for size in ICONS}
+    files |= {f"share/doc/{PROGRAM}/copyright", f"share/doc/{PROGRAM}/changelog.gz",
+              f"share/man/man1/{PROGRAM}.1.gz", f"share/lintian/overrides/{PROGRAM}"}
     return files
 
 

@@ -1,15 +1,17 @@
 """The Debian package: CPack builds it from the install rules; dpkg-deb shows its files
 and fields, with the libraries found by dpkg-shlibdeps and xdg-utils among its
-dependencies. As root it is installed with apt-get like any downloaded package, the
-installed program is run in a sealed session (tests/e2e/harness.py) to show its main
-window, carry the entry's window class and post a notification under the entry's name,
-and the package is removed again whatever happened.
+dependencies, and lintian finds no error, warning or missing hardening in it. As root it
+is installed with apt-get like any downloaded package, the installed program is run in a
+sealed session (tests/e2e/harness.py) to show its main window, carry the entry's window
+class and post a notification under the entry's name, and the package is removed again
+whatever happened.
 
 The installed program replaces any quadrivia-suite package already on the machine, and is
 removed at the end: this test is for a test or CI machine."""
 
 import contextlib
 import fcntl
+import gzip
 import os
 import re
 import shutil
@@ -120,6 +122,26 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual(self.field("Architecture"), arch)
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
         self.assertEqual(self.field("Description").splitlines()[0], DESCRIPTION)
+
+    def test_lintian_reports_no_error_warning_or_missing_hardening(self):
+        root = ["--allow-root"] if os.geteuid() == 0 else []
+        argv = ["lintian", "-I"] + root + [str(self.deb)]
+        done = subprocess.run(argv, capture_output=True, text=True)
+        tags = [line for line in done.stdout.splitlines() if re.match(r"^[A-Z]: ", line)]
+        # An override that no longer matches anything goes too.
+        refused = [tag for tag in tags if tag.startswith(("E: ", "W: ")) or re.search(
+            r": (hardening-no-bindnow|hardening-no-fortify-functions|unused-override)\b", tag)]
+        self.assertEqual(refused, [], done.stdout)
+        # Without a refused tag, a failure is lintian's own.
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def test_changelog_names_the_package_and_its_version(self):
+        # Lintian checks the format, not that the newest entry is the version packaged.
+        with tempfile.TemporaryDirectory() as unpacked:
+            run(["dpkg-deb", "-x", str(self.deb), unpacked])
+            changelog = Path(unpacked) / "usr/share/doc" / PACKAGE / "changelog.gz"
+            newest = gzip.decompress(changelog.read_bytes()).decode().splitlines()[0]
+        self.assertRegex(newest, rf"^{re.escape(PACKAGE)} \({re.escape(VERSION)}\) ")
 
     def test_depends_names_the_toolkit_the_engine_and_the_opener(self):
         names = dependency_names(self.field("Depends"))

@@ -1,6 +1,7 @@
 """`cmake --install` into a throw-away prefix: the program, a desktop entry that desktops
-accept and that names the windows' class, and the bundle icons in the hicolor theme at the
-sizes their folders say; DESTDIR moves the whole tree."""
+accept and that names the windows' class, the bundle icons in the hicolor theme at the
+sizes their folders say, the manual page, the copyright file, the changelog and the
+lintian override; DESTDIR moves the whole tree."""
 
 import os
 import shutil
@@ -36,7 +37,7 @@ class InstallTreeTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def test_the_tree_holds_the_program_the_entry_and_the_icons_only(self):
+    def test_the_tree_holds_the_program_the_entry_the_icons_and_the_documents_only(self):
         self.assertEqual(files_under(self.prefix), expected_files())
         program = self.prefix / "bin" / PROGRAM
         self.assertTrue(os.access(program, os.X_OK))
@@ -49,6 +50,8 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, report)
         self.assertNotIn("error:", report)
         self.assertNotIn("warning:", report)
+        # A hint too: two main categories put the launcher twice in the menu.
+        self.assertNotIn("hint:", report)
 
     def test_the_entry_describes_the_shell(self):
         keys = desktop_entry(self.entry_path)
@@ -60,7 +63,7 @@ class InstallTreeTest(unittest.TestCase):
             "Exec": PROGRAM,
             "Icon": BUNDLE_IDENTIFIER,
             "Terminal": "false",
-            "Categories": "Network;Office;",
+            "Categories": "Office;",
             "StartupNotify": "true",
             "StartupWMClass": BUNDLE_IDENTIFIER,
             "X-GNOME-SingleWindow": "true",

@@ -12,6 +12,8 @@ set(bad_values
   "not a url"
   "https://"
   "http://127.0.0.1:99999"
+  # The page policy cannot name an IPv6 host, so the start page could not probe it.
+  "http://[::1]:8765"
   # The program's parser refuses them at start.
   "https://999.1.1.1"
   "https://suite.123"
@@ -26,8 +28,7 @@ set(good_values
   "https://suite.example:8443"
   "https://1.2.3.4"
   "http://127.0.0.1:8765"
-  "http://localhost:8765"
-  "http://[::1]:8765")
+  "http://localhost:8765")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(failures "")
