@@ -124,21 +124,6 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
   return path.parent_path() / name;
 }
 
-// A run of decimal digits as std::to_string writes it (no sign, no leading zero) whose
-// value is at most max; none otherwise.
-std::optional<std::uint64_t> decimal_run(std::string_view text, std::uint64_t max) {
-  if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) {
-    return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value > max) return std::nullopt;
-  return value;
-}
-
 // The process that made a temporary, when the name has exactly the shape that
 // temporary_sibling gives ("<prefix><pid>-<counter>-<random>"); none for any other name.
 std::optional<pid_t> temporary_owner(std::string_view name, std::string_view prefix) {
@@ -148,10 +133,15 @@ std::optional<pid_t> temporary_owner(std::string_view name, std::string_view pre
   if (first == std::string_view::npos) return std::nullopt;
   const std::size_t second = name.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  const auto pid = decimal_run(name.substr(0, first), std::numeric_limits<pid_t>::max());
+  // Each run as temporary_sibling writes it, and no wider than the value it was made from.
+  const auto run = [](std::string_view text, std::uint64_t max) {
+    const std::optional<std::uint64_t> value = parse_decimal(text);
+    return value && *value <= max ? value : std::nullopt;
+  };
+  const auto pid = run(name.substr(0, first), std::numeric_limits<pid_t>::max());
   const auto counter =
-      decimal_run(name.substr(first + 1, second - first - 1), std::numeric_limits<unsigned>::max());
-  const auto random = decimal_run(name.substr(second + 1), 0xFFFFFFFFu);
+      run(name.substr(first + 1, second - first - 1), std::numeric_limits<unsigned>::max());
+  const auto random = run(name.substr(second + 1), 0xFFFFFFFFu);
   if (!pid || *pid == 0 || !counter || !random) return std::nullopt;
   return static_cast<pid_t>(*pid);
 }

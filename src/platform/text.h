@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,10 @@ std::string encode_utf8(std::u32string_view text);
 
 // The same text with every maximal ill-formed subsequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
+
+// A decimal number as std::to_string writes one: ASCII digits only, no sign, no leading
+// zero unless the number is "0"; none when it is anything else or exceeds 64 bits.
+std::optional<std::uint64_t> parse_decimal(std::string_view text);
 
 // Unicode's White_Space property.
 bool is_white_space(char32_t c);

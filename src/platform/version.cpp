@@ -1,7 +1,8 @@
 #include "platform/version.h"
 
-#include <limits>
 #include <optional>
+
+#include "platform/text.h"
 
 namespace quadrivia {
 
@@ -18,19 +19,6 @@ bool all_digits(std::string_view text) {
     if (!is_digit(c)) return false;
   }
   return true;
-}
-
-// A numeric identifier: digits, no leading zero unless it is "0", fits in 64 bits.
-std::optional<std::uint64_t> parse_number(std::string_view text) {
-  if (text.empty() || !all_digits(text)) return std::nullopt;
-  if (text.size() > 1 && text[0] == '0') return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
 }
 
 // Dot-separated, non-empty identifiers of [0-9A-Za-z-]. Pre-release numeric identifiers
@@ -79,7 +67,7 @@ Result<Version> parse_version(std::string_view text) {
     const std::size_t dot = rest.find('.');
     const bool last = i == 2;
     if (last != (dot == std::string_view::npos)) return invalid;
-    const auto number = parse_number(rest.substr(0, dot));
+    const auto number = parse_decimal(rest.substr(0, dot));
     if (!number) return invalid;
     *fields[i] = *number;
     if (!last) rest = rest.substr(dot + 1);
