@@ -18,11 +18,8 @@ constexpr std::string_view CONSENT_CONTENT = "si\n";
 void remember_consent(const App& app) {
   const std::optional<std::filesystem::path> path = permission_file_path(app);
   if (!path) return;
-  // Without its folder the write could only name a missing file; the folder's own error
-  // says why. write_file replaces the file atomically, so a failed write leaves the old
-  // one whole.
-  Status written = path->has_parent_path() ? create_dir_all(path->parent_path()) : ok_status();
-  if (written) written = write_file(*path, CONSENT_CONTENT);
+  // The file is replaced atomically, so a failed write leaves the old one whole.
+  Status written = write_file_making_folder(*path, CONSENT_CONTENT);
   if (!written) {
     eprint_line("[guscio] non riesco a ricordare il permesso delle notifiche: " +
                 written.error().text);

@@ -340,6 +340,13 @@ Status create_dir_all(const std::filesystem::path& path) {
   return ok_status();
 }
 
+Status write_file_making_folder(const std::filesystem::path& path, std::string_view content) {
+  if (path.has_parent_path()) {
+    if (Status made = create_dir_all(path.parent_path()); !made) return made;
+  }
+  return write_file(path, content);
+}
+
 bool path_exists(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;

@@ -95,6 +95,10 @@ Status write_file(const std::filesystem::path& path, std::string_view content);
 // Creates the directory and its missing parents (mode 0777 before the umask).
 Status create_dir_all(const std::filesystem::path& path);
 
+// write_file into the file's folder, made first with its missing parents (create_dir_all).
+// A folder that cannot be made fails the save with its own error, not the missing file's.
+Status write_file_making_folder(const std::filesystem::path& path, std::string_view content);
+
 bool path_exists(const std::filesystem::path& path);  // stat(2), following links
 
 // ---- processes -----------------------------------------------------------

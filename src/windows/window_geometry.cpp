@@ -177,10 +177,7 @@ void save_window_geometry(const Window& window) {
         WindowGeometry{position->x / s, position->y / s, size->width / s, size->height / s, false};
   }
 
-  // Without its folder the write could only name a missing file; the folder's own error
-  // says why.
-  Status written = create_dir_all(path->parent_path());
-  if (written) written = write_file(*path, format_window_geometry(geometry));
+  Status written = write_file_making_folder(*path, format_window_geometry(geometry));
   if (!written) {
     eprint_line("[guscio] non riesco a ricordare la posizione della finestra: " +
                 written.error().text);

@@ -226,6 +226,23 @@ TEST(WriteFile, FailuresAreReportedAndLeaveNoTemporaryFile) {
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"occupied"});
 }
 
+// The folder is made first; one that cannot be made is the reason given, not the file.
+TEST(WriteFileMakingFolder, MakesTheFolderOrNamesWhyItCannot) {
+  TempDir dir;
+  const auto nested = dir / "dati" / "it.quadrivia" / "finestra.txt";
+  ASSERT_TRUE(write_file_making_folder(nested, "1 2 3 4 0\n"));
+  EXPECT_EQ(slurp(nested), "1 2 3 4 0\n");
+
+  // A link to nothing: the folder cannot be made there, and the file alone would only
+  // be missing.
+  std::filesystem::create_symlink(dir / "sparita", dir / "it.quadrivia");
+  const auto blocked = dir / "it.quadrivia";
+  Status saved = write_file_making_folder(blocked / "finestra.txt", "x");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().text, create_dir_all(blocked).error().text);
+  EXPECT_NE(saved.error().text, write_file(blocked / "finestra.txt", "x").error().text);
+}
+
 // ---- read_text_file, create_dir_all, path_exists ---------------------------
 
 TEST(ReadTextFile, GivesWholeValidUtf8Text) {
