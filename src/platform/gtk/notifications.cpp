@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/os.h"
 
 namespace quadrivia {
 namespace {
@@ -25,8 +26,6 @@ constexpr const char* SERVICE_INTERFACE = "org.freedesktop.Notifications";
 // A service that has not answered a post by then is taken to be stuck; the post fails.
 // The limit is the post's, shared by every call it makes, not one per call.
 constexpr std::chrono::milliseconds POST_TIMEOUT{5000};
-
-using Deadline = std::chrono::steady_clock::time_point;
 
 // GLib's message catalogue, and its message for a D-Bus call that timed out.
 constexpr const char* GLIB_TEXT_DOMAIN = "glib20";
@@ -42,9 +41,9 @@ Error call_failure(const GErrorPtr& error, const char* otherwise) {
 
 // What the post's limit leaves for its next call, in whole milliseconds; none once less
 // than one is left (GDBus would still send a call given 0, and reads -1 as its own 25 s).
-std::optional<int> remaining_ms(Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+std::optional<int> remaining_ms(Instant deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - monotonic_now());
   if (left.count() < 1) return std::nullopt;
   return static_cast<int>(left.count());
 }
@@ -54,7 +53,7 @@ std::optional<int> remaining_ms(Deadline deadline) {
 // once with the error GDBus gives a call that timed out, in GLib's own words and language,
 // so that both failures read alike.
 GVariantPtr call_service(GDBusConnection* bus, const char* method, GVariant* arguments,
-                         const GVariantType* reply_type, Deadline deadline, GErrorPtr& error) {
+                         const GVariantType* reply_type, Instant deadline, GErrorPtr& error) {
   // Owned here, so that a call not made does not leak floating arguments.
   GVariantPtr held(arguments != nullptr ? g_variant_ref_sink(arguments) : nullptr);
   const std::optional<int> timeout_ms = remaining_ms(deadline);
@@ -83,7 +82,7 @@ std::optional<std::string> current_identity() {
 std::mutex capabilities_lock;
 std::optional<bool> body_is_markup;
 
-Result<bool> service_reads_body_markup(GDBusConnection* bus, Deadline deadline) {
+Result<bool> service_reads_body_markup(GDBusConnection* bus, Instant deadline) {
   std::lock_guard<std::mutex> guard(capabilities_lock);
   if (body_is_markup) return *body_is_markup;
 
@@ -139,7 +138,7 @@ Status set_notification_identity(std::string_view identifier) {
 }
 
 Status post_system_notification(const NotificationDescription& description) {
-  const Deadline deadline = std::chrono::steady_clock::now() + POST_TIMEOUT;
+  const Instant deadline = monotonic_now() + POST_TIMEOUT;
   const std::optional<std::string> identity = current_identity();
 
   GErrorPtr error;
