@@ -273,8 +273,10 @@ class ConnectionOverlayTest(unittest.TestCase):
     PROBING = "Provo a ricollegarmi\u2026"
 
     def diary(self, s):
-        reports = s.reports("rete")
-        return reports[-1]["dati"]["diario"] if reports else []
+        # Every entry posts the whole diary, and two posts can reach the threaded server in
+        # either order; entries are only ever added, so the longest diary is the newest.
+        diaries = [r["dati"]["diario"] for r in s.reports("rete")]
+        return max(diaries, key=len, default=[])
 
     def wait_for_entry(self, s, start, test, timeout, message):
         """The first diary entry from index start on for which test holds."""
