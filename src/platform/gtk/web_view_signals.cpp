@@ -128,14 +128,17 @@ void on_ready_to_show(const std::weak_ptr<GtkWindowHandle>& weak, const WindowAr
   gtk_widget_show_all(GTK_WIDGET(window->gtk_window()));
 }
 
-// Whether the current load failed: the engine ends a failed load with "finished" too,
-// but only a page that really loaded is reported as finished.
+// What one web view's loads have told so far.
 struct LoadState {
+  // Whether the current load failed: the engine ends a failed load with "finished" too,
+  // but only a page that really loaded is reported as finished.
   bool failed = false;
+  // Whether a page whose web process ended is loaded again, which needs its loads.
+  CrashReload crashes;
 };
 
 void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& state,
-                     CrashReload& crashes, WebKitWebView* view, WebKitLoadEvent load_event) {
+                     WebKitWebView* view, WebKitLoadEvent load_event) {
   auto window = weak.lock();
   const char* uri = webkit_web_view_get_uri(view);
   PageLoadEvent event;
@@ -144,7 +147,7 @@ void on_load_changed(const std::weak_ptr<GtkWindowHandle>& weak, LoadState& stat
     if (window && uri != nullptr) window->set_attempted_address(uri);
     event = PageLoadEvent::Started;
   } else if (load_event == WEBKIT_LOAD_FINISHED && !state.failed) {
-    crashes.page_loaded(monotonic_now());
+    state.crashes.page_loaded(monotonic_now());
     event = PageLoadEvent::Finished;
   } else {
     return;
@@ -208,10 +211,9 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
         return on_create(weak, self, action);
       });
   auto load = std::make_shared<LoadState>();
-  auto crashes = std::make_shared<CrashReload>();
   connect_signal<void, WebKitWebView*, WebKitLoadEvent>(
-      view, "load-changed", [weak, load, crashes](WebKitWebView* self, WebKitLoadEvent event) {
-        on_load_changed(weak, *load, *crashes, self, event);
+      view, "load-changed", [weak, load](WebKitWebView* self, WebKitLoadEvent event) {
+        on_load_changed(weak, *load, self, event);
       });
   // A failed navigation leaves the page as it was, without the engine's error page, so
   // a page that navigates away can still tell that it is being shown.
@@ -233,8 +235,8 @@ void connect_web_view_signals(const std::shared_ptr<GtkWindowHandle>& window,
       });
   connect_signal<void, WebKitWebView*, WebKitWebProcessTerminationReason>(
       view, "web-process-terminated",
-      [weak, crashes](WebKitWebView*, WebKitWebProcessTerminationReason reason) {
-        on_web_process_terminated(weak, *crashes, reason);
+      [weak, load](WebKitWebView*, WebKitWebProcessTerminationReason reason) {
+        on_web_process_terminated(weak, load->crashes, reason);
       });
   if (opener != nullptr) {
     connect_signal<void, WebKitWebView*>(

@@ -200,6 +200,7 @@ def scenario_stuck(poster, root, bus):
         check(bool(notes) == notify_arrives,
               "%s: Notify calls received: %r" % (service, notes))
 
+
 SCENARIOS = {
     "markup": scenario_markup,
     "stuck": scenario_stuck,
